@@ -57,6 +57,10 @@ CMainFrame::CMainFrame(CVarkelView* pView, UiPrompts& prompts, QWidget* pParent)
         m_strRunMessage = message;
         UpdateMessagePane();
     });
+    connect(m_pView, &CVarkelView::runAlertChanged, this, [this](const QString& alert) {
+        m_strRunAlert = alert;
+        UpdateMessagePane();
+    });
     connect(m_pView, &CVarkelView::sampleReadoutChanged, this, [this](const QString& text) {
         m_strReadout = text;
         UpdateMessagePane();
@@ -316,7 +320,11 @@ void CMainFrame::UpdateMessagePane() {
     if (m_bPromptShown) {
         m_pMessagePane->setText(m_strPrompt);
     } else if (!m_strReadout.isEmpty()) {
-        m_pMessagePane->setText(m_strReadout);
+        // A device gone, a failed reply or waiting lines stay in sight, first, while the
+        // pointer reads the charts.
+        m_pMessagePane->setText(m_strRunAlert.isEmpty()
+                                    ? m_strReadout
+                                    : m_strRunAlert + QStringLiteral("  |  ") + m_strReadout);
     } else {
         m_pMessagePane->setText(m_strRunMessage.isEmpty() ? IdleMessage() : m_strRunMessage);
     }

@@ -93,7 +93,8 @@ private:
     bool m_bPromptShown = false;
     QString m_strPrompt;
     QString m_strRunMessage;
-    QString m_strReadout;  // the sample under the pointer, while it is over a chart
+    QString m_strRunAlert;  // what the run must keep in sight (see RunAlertMessage)
+    QString m_strReadout;   // the sample under the pointer, while it is over a chart
     QList<QAction*> m_recentFiles;
     QAction* m_pRecentSeparator = nullptr;
 };

@@ -139,8 +139,15 @@ void CVarkelApp::OnRunEnded(const QString& dataFile) {
     // lines still waiting for the file, or a file that cannot be read, the store stays shown.
     if (followed && m_pRecords->store.count >= SampleStore::kCapacity &&
         m_pRun->PendingLines() == 0) {
-        QString ignored;
-        m_pDoc->OnOpenDocument(dataFile, &ignored);
+        QString error;
+        if (m_pDoc->OnOpenDocument(dataFile, &error)) {
+            if (CVarkelView* view = View()) view->KeepRunSummary();
+        } else {
+            m_prompts.ShowWarning(kAppName,
+                                  "The run has ended, but its data file could not be read back "
+                                  "to show it whole. The charts keep the samples they hold.",
+                                  error.toStdString());
+        }
     }
 }
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     Readings values;
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, values, *store, clock, ports, factory);
-    if (!run.CreateDataFile(path).ok || !run.BeginMeasurementOn("sim", 2)) {
+    if (!run.ChooseDataFile(path).ok || !run.BeginMeasurementOn("sim", 2)) {
         std::fprintf(stderr, "varkel-bench-soak: cannot start: %s\n", run.OpenError().c_str());
         return 1;
     }

@@ -1,6 +1,7 @@
 #include "MeasurementRun.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Clock.h"
@@ -10,6 +11,8 @@
 namespace {
 constexpr double kCurrentFloor = 1e-6;  // A
 constexpr int kSettlingMs = 300;
+// A quantity not measured in this run, or not since its device came back.
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 const char* EndReasonText(RunEnd why) {
     switch (why) {
@@ -28,22 +31,29 @@ MeasurementRun::MeasurementRun(MeasurementState& state, Readings& readings, Samp
       m_readings(readings),
       m_store(store),
       m_clock(clock),
-      m_link(state, readings, clock, ports, factory) {}
+      m_link(state, clock, ports, factory) {}
 
-DataFileResult MeasurementRun::CreateDataFile(const std::string& path) {
+DataFileResult MeasurementRun::ChooseDataFile(const std::string& path) {
     m_strDataFile = path;
-    const DataFileResult created = m_dataFile.Create(path.c_str());
-    // A record beside the emptied file would describe lines that are gone.
-    if (created.ok) RemoveRunRecord(path);
-    return created;
+    return m_dataFile.Check(path.c_str());
 }
 
 bool MeasurementRun::BeginMeasurement(int nPort, int nInterval) {
     return BeginMeasurementOn("COM" + std::to_string(nPort + 1), nInterval);
 }
 
+bool MeasurementRun::OpenPort(const std::string& portName) {
+    ClosePort();
+    m_state.port = m_link.OpenPort(portName.c_str());
+    return m_state.port != nullptr;
+}
+
 bool MeasurementRun::PreparePort(std::string* problem) {
-    m_link.ConfigurePort();
+    std::string refused;
+    if (!m_link.ConfigurePort(&refused)) {
+        *problem = "the port refused 19,200 bit/s, 8 data bits, no parity, 2 stop bits: " + refused;
+        return false;
+    }
     m_link.WaitMilliseconds(kSettlingMs);
     m_link.DiscardInput();
     if (m_link.WriteString("LOCL 1\r") == SerialWrite::Written) return true;
@@ -55,17 +65,31 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     StopMeasurement();  // never two ports at once
     m_strOpenError.clear();
     m_beginFailure = BeginFailure::None;
-    if (!m_link.OpenPort(portName.c_str())) {
+    if (!OpenPort(portName)) {
         m_strOpenError = m_link.OpenError();
         m_beginFailure = BeginFailure::PortNotOpened;
         return false;
     }
     // The amplifier is reached before anything of the previous run is touched, so a Start
-    // that fails leaves its charts, counts and interval as they were.
+    // that fails leaves its charts, counts, interval and data file as they were.
     if (!PreparePort(&m_strOpenError)) {
         m_beginFailure = BeginFailure::AmplifierNotReached;
         ClosePort();
         return false;
+    }
+    // Only now is a file of that name replaced, and the record that described it removed:
+    // a record beside the emptied file would describe lines that are gone.
+    if (!m_strDataFile.empty()) {
+        const DataFileResult created = m_dataFile.Create(m_strDataFile.c_str());
+        if (!created.ok) {
+            m_strOpenError = created.error;
+            m_beginFailure =
+                created.linesWaiting ? BeginFailure::LinesWaiting : BeginFailure::FileNotCreated;
+            m_link.WriteString("LOCL 0\r");
+            ClosePort();
+            return false;
+        }
+        RemoveRunRecord(m_strDataFile);
     }
     m_strPortName = portName;
     m_strDevice = m_link.Device();
@@ -79,6 +103,9 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     m_bWaitingForDevice = false;
     m_outages.clear();
     m_nReadingsTaken = 0;
+    m_nReadingsAnswered = 0;
+    m_bHasRun = true;
+    ForgetQuantities();
     m_record = RunRecord();
     m_strRecordFile = m_strDataFile;
     m_record.programVersion = kVarkelVersion;
@@ -119,14 +146,15 @@ TickResult MeasurementRun::OnTimer() {
         return result;
     }
 
-    Readings& r = m_readings;
-    result.reading =
-        m_link.MeasureQuantity(&r.voltage, &r.voltagePhase, &r.current, &r.currentPhase);
+    result.reading = m_link.MeasureQuantity();
+    if (result.reading.switched) m_state.currentNext = !m_state.currentNext;
     if (result.reading.portFailed) {
         // Nothing from this attempt is recorded; the run waits for the device.
         EnterWaiting(result);
         RetryDataFile(result);
     } else if (result.reading.Valid()) {
+        ++m_nReadingsAnswered;
+        ApplyReading(result.reading);
         RecordReading(result);
     } else {
         // No number came back: no sample and no line are made up from stale values, but
@@ -139,9 +167,28 @@ TickResult MeasurementRun::OnTimer() {
     return result;
 }
 
+void MeasurementRun::ForgetQuantities() {
+    Readings& r = m_readings;
+    r.voltage = r.voltagePhase = r.current = r.currentPhase = kUnknown;
+    r.impedance = r.impedancePhase = kUnknown;
+}
+
+void MeasurementRun::ApplyReading(const ReadingOutcome& reading) {
+    Readings& r = m_readings;
+    r.elapsedSeconds = reading.elapsedSeconds;
+    if (reading.quantity == Quantity::Voltage) {
+        r.voltage = reading.amplitude;
+        r.voltagePhase = reading.phase;
+    } else {
+        // The floor holds for measured currents; a reply is never NaN (ParseReplyNumber).
+        r.current = reading.amplitude >= kCurrentFloor ? reading.amplitude : kCurrentFloor;
+        r.currentPhase = reading.phase;
+    }
+}
+
 void MeasurementRun::RecordReading(TickResult& result) {
     Readings& r = m_readings;
-    if (!(r.current >= kCurrentFloor)) r.current = kCurrentFloor;  // also catches NaN
+    // An unknown quantity (NaN) makes the impedance unknown too: NaN carries through.
     r.impedance = r.voltage / r.current;
     r.impedancePhase = r.voltagePhase - r.currentPhase;
     result.sampleStored =
@@ -175,7 +222,7 @@ void MeasurementRun::EnterWaiting(TickResult& result) {
 }
 
 bool MeasurementRun::Reconnect(TickResult& result) {
-    if (!m_link.OpenPort(m_strPortName.c_str())) {
+    if (!OpenPort(m_strPortName)) {
         result.deviceProblem = m_link.OpenError();
         return false;
     }
@@ -185,8 +232,10 @@ bool MeasurementRun::Reconnect(TickResult& result) {
         ClosePort();
         return false;
     }
-    // As at the start: DTR is low again, so the next reading is the voltage.
+    // As at the start: DTR is low again, so the next reading is the voltage, and nothing
+    // measured before the outage is paired with what is measured after it.
     m_state.currentNext = false;
+    ForgetQuantities();
     m_bWaitingForDevice = false;
     Outage& outage = m_outages.back();
     outage.backMs = openedMs;
@@ -232,6 +281,7 @@ void MeasurementRun::WriteRecord(TickResult* tick) {
     // would put ".json" into whatever the current folder is.
     if (m_strRecordFile.empty()) return;
     m_record.readingsAttempted = m_nReadingsTaken;
+    m_record.readingsAnswered = m_nReadingsAnswered;
     m_record.linesWritten = m_dataFile.LinesWrittenTo(m_strRecordFile);
     m_record.linesWaiting = static_cast<std::int64_t>(m_dataFile.PendingFor(m_strRecordFile));
     m_record.outages.clear();

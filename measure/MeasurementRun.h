@@ -35,20 +35,22 @@ enum class RunEnd { Stopped, Signal, ReadingsDone, WindowClosed };
 
 // What one tick did, for the window's status bar or the command line's output.
 struct TickResult {
-    bool readingTaken = false;      // a reading was due and was attempted (also while waiting)
-    ReadingOutcome reading;         // its outcome when one was taken
-    bool sampleStored = false;      // a sample went into the store
-    bool storeFull = false;         // the store refused the sample (the file still got its line)
-    bool fileTouched = false;       // the data file was written to or retried: see file
-    DataFile::Status file;          // the data file after this tick
-    bool deviceBack = false;        // the port opened again in this tick: see endedOutage
-    bool deviceLost = false;        // the port failed in this tick (also right after it came
-                                    // back); the run now waits for it
-    bool waitingForDevice = false;  // after this tick the run still waits for its device
-    std::string deviceProblem;      // why the device was lost, or why it did not open again
-    Outage endedOutage;             // with deviceBack: the outage that ended
-    Outage outage;                  // while waiting: the outage going on
-    std::string recordProblem;      // the run record could not be written in this tick
+    bool readingTaken = false;        // a reading was due and was attempted (also while waiting)
+    ReadingOutcome reading;           // its outcome when one was taken
+    bool sampleStored = false;        // a sample went into the store
+    bool storeFull = false;           // the store refused the sample (the file still got its line)
+    bool fileTouched = false;         // the data file was written to or retried: see file
+    DataFile::Status file;            // the data file after this tick
+    bool deviceBack = false;          // the port opened again in this tick: see endedOutage
+    bool deviceLost = false;          // the port failed in this tick (also right after it came
+                                      // back); the run now waits for it
+    bool waitingForDevice = false;    // after this tick the run still waits for its device
+    std::string deviceProblem;        // why the device was lost, or why it did not open again
+    bool foreignDeviceFound = false;  // another device than the run's is at its port: said
+                                      // once per device found, in deviceProblem
+    Outage endedOutage;               // with deviceBack: the outage that ended
+    Outage outage;                    // while waiting: the outage going on
+    std::string recordProblem;        // the run record could not be written in this tick
 };
 
 class MeasurementRun {
@@ -57,7 +59,10 @@ public:
     enum class BeginFailure {
         None,
         PortNotOpened,        // the device could not be opened
-        AmplifierNotReached,  // it opened, but "LOCL 1\r" could not be sent
+        AmplifierNotReached,  // it opened, but refused the line settings or "LOCL 1\r"
+                              // could not be sent
+        FileNotCreated,       // the data file could not be created after all
+        LinesWaiting,         // an earlier run's lines took the data file's name meanwhile
     };
 
     MeasurementRun(MeasurementState& state, Readings& readings, SampleStore& store, Clock& clock,
@@ -68,15 +73,19 @@ public:
         m_pfnRequestRepaint = std::move(requestRepaint);
     }
 
-    // Starts a new data file at path, replacing any file of that name (and the run record
-    // that described it), unless an earlier run's lines still wait for that file (refused,
-    // linesWaiting set). The path is kept in m_strDataFile even when creating fails.
-    DataFileResult CreateDataFile(const std::string& path);
+    // Names the next run's data file and checks at once that it can be created, without
+    // touching it: a file of that name (and the run record that described it) is replaced
+    // only when the run really begins, so a cancelled or failed Start leaves it byte for byte.
+    // Refused when an earlier run's lines still wait for that file (linesWaiting set). The
+    // path is kept in m_strDataFile even when refused.
+    DataFileResult ChooseDataFile(const std::string& path);
 
-    // Opens "COM<nPort+1>" and begins a run with nInterval seconds between readings.
-    // Returns false with nothing else changed when the port cannot be opened or the
-    // amplifier cannot be reached; BeginError() then says which and OpenError() why. A run
-    // always begins with a voltage reading.
+    // Opens "COM<nPort+1>" and begins a run with nInterval seconds between readings, in the
+    // data file named by ChooseDataFile (none when m_strDataFile is empty), which it creates
+    // empty. Returns false with nothing else changed when the port cannot be opened, the
+    // amplifier cannot be reached or the file cannot be created; BeginError() then says
+    // which and OpenError() why. A run always begins with a voltage reading, and with both
+    // quantities unknown (NaN in Readings) until each has been measured.
     bool BeginMeasurement(int nPort, int nInterval);
     // As BeginMeasurement, for a port named directly ("COM2", a device path, "sim").
     bool BeginMeasurementOn(const std::string& portName, int nInterval);
@@ -103,6 +112,13 @@ public:
     const std::vector<Outage>& Outages() const { return m_outages; }
     // Readings attempted since the run began, those missed while waiting included.
     std::int64_t ReadingsTaken() const { return m_nReadingsTaken; }
+    // Readings the amplifier answered with numbers, each of which made a line.
+    std::int64_t ReadingsAnswered() const { return m_nReadingsAnswered; }
+    // While waiting: the other device found at the run's port, for a person; empty when the
+    // port holds none or the run's own.
+    const std::string& ForeignDevice() const { return m_strForeignDevice; }
+    // True once a run has begun in this object: its counts describe that run.
+    bool HasRun() const { return m_bHasRun; }
     // Whole seconds until the next reading is due (ticks left), 0 while idle.
     int SecondsToNextReading() const;
     // Lines waiting for a data file, the file the oldest of them waits for, and what the
@@ -110,8 +126,15 @@ public:
     std::size_t PendingLines() const { return m_dataFile.Pending(); }
     std::string PendingFile() const { return m_dataFile.PendingPath(); }
     const DataFile::Status& LastFileStatus() const { return m_lastFileStatus; }
-    // Lines of the current (or last) run on disk in its data file.
+    // Lines of the current (or last) run on disk in its data file, and those still waiting
+    // for it.
     std::int64_t LinesWritten() const { return m_dataFile.LinesWrittenTo(m_strRecordFile); }
+    std::int64_t LinesWaiting() const {
+        return static_cast<std::int64_t>(m_dataFile.PendingFor(m_strRecordFile));
+    }
+    // The current (or last) run's data file, which may differ from m_strDataFile once the
+    // next Start has named a new one.
+    const std::string& RecordFile() const { return m_strRecordFile; }
     // Writes pending lines if it can; the command line calls it before exiting.
     DataFile::Status FlushDataFile();
     // The run record as last written (or tried), and why the last write failed (empty when
@@ -125,6 +148,12 @@ private:
     // Configure, settle, discard input, "LOCL 1\r": the amplifier under remote control.
     // False, with why in *problem, when the command could not be sent.
     bool PreparePort(std::string* problem);
+    // Opens the port into m_state.port, closing any open one first.
+    bool OpenPort(const std::string& portName);
+    // Nothing measured yet: both quantities, and the impedance, are unknown.
+    void ForgetQuantities();
+    // The reading's quantity into Readings; the other stays as it was.
+    void ApplyReading(const ReadingOutcome& reading);
     // Opens the port again after an outage; true once the amplifier is reached.
     bool Reconnect(TickResult& result);
     void EnterWaiting(TickResult& result);
@@ -152,6 +181,9 @@ private:
     bool m_bWaitingForDevice = false;
     std::vector<Outage> m_outages;
     std::int64_t m_nReadingsTaken = 0;
+    std::int64_t m_nReadingsAnswered = 0;
+    bool m_bHasRun = false;
+    std::string m_strForeignDevice;
     RunRecord m_record;
     // The data file the record belongs to: the last run's, which may still have lines
     // waiting after the next Start has named a new file in m_strDataFile.

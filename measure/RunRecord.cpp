@@ -51,6 +51,7 @@ std::string FormatRunRecord(const RunRecord& record) {
     for (const auto& [name, unit] : columns)
         json["columns"].push_back({{"name", name}, {"unit", unit}});
     json["readings_attempted"] = record.readingsAttempted;
+    json["readings_answered"] = record.readingsAnswered;
     json["lines_written"] = record.linesWritten;
     json["lines_waiting"] = record.linesWaiting;
     json["outages"] = nlohmann::ordered_json::array();

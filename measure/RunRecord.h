@@ -25,6 +25,7 @@ struct RunRecord {
     int intervalSeconds = 0;
     bool simulated = false;
     std::int64_t readingsAttempted = 0;
+    std::int64_t readingsAnswered = 0;  // answered with numbers: each made a line
     std::int64_t linesWritten = 0;
     std::int64_t linesWaiting = 0;
     std::vector<Outage> outages;

@@ -1,27 +1,45 @@
 #include "StatusText.h"
 
+#include <cmath>
+
 #include "MeasurementState.h"
 #include "NumberFormat.h"
 
 namespace {
 constexpr const char* kTitleLine = "Varkel Lock-in amplifier driver";
-}
+// A quantity the run has not measured yet (the first reading, the first after the device came
+// back): said in words rather than shown as a number nobody measured.
+constexpr const char* kNotMeasured = "not measured yet";
+constexpr const char* kNeedsBoth = "not known yet";
+}  // namespace
 
 std::string FormatStatusLine(const Readings& r) {
     std::string line = "Time=";
     AppendFixed(line, r.elapsedSeconds, 3, 6);
     line += " s, Voltage=";
-    AppendFixed(line, r.voltage * 1000.0, 1);
-    line += " mV, ";
-    AppendFixed(line, r.voltagePhase, 3);
+    if (std::isnan(r.voltage)) {
+        line += kNotMeasured;
+    } else {
+        AppendFixed(line, r.voltage * 1000.0, 1);
+        line += " mV, ";
+        AppendFixed(line, r.voltagePhase, 3);
+    }
     line += ", Current=";
-    AppendFixed(line, r.current * 1000000.0, 1);
-    line += " uA, ";
-    AppendFixed(line, r.currentPhase, 3);
+    if (std::isnan(r.current)) {
+        line += kNotMeasured;
+    } else {
+        AppendFixed(line, r.current * 1000000.0, 1);
+        line += " uA, ";
+        AppendFixed(line, r.currentPhase, 3);
+    }
     line += ", Impedance=";
-    AppendFixed(line, r.impedance, 1);
-    line += " Ohm, ";
-    AppendFixed(line, r.impedancePhase, 3);
+    if (std::isnan(r.impedance)) {
+        line += kNeedsBoth;
+    } else {
+        AppendFixed(line, r.impedance, 1);
+        line += " Ohm, ";
+        AppendFixed(line, r.impedancePhase, 3);
+    }
     return line;
 }
 

@@ -8,6 +8,7 @@
 #include "RecordedRun.h"
 #include "UiPrompts.h"
 #include "measure/MeasurementRun.h"
+#include "measure/RunSummary.h"
 
 namespace {
 // One flag for the process: only the first paint of the first view asks for the timer, and
@@ -43,6 +44,10 @@ void CVarkelView::OnMeasurementStart() {
     StartMeasurement();
     // The run's time zero: set again after the sequence, whatever its outcome.
     m_run.SetTimeZero();
+    // The dialogs are gone: the keyboard belongs to the main window again (without a window
+    // manager nobody else gives it back).
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
     update();
     emit commandStateChanged();
     PublishRunStatus();
@@ -53,17 +58,16 @@ int CVarkelView::StartMeasurement() {
         const std::string path = m_prompts.AskDataFileName();
         if (path.empty()) return 1;
 
-        const DataFileResult created = m_run.CreateDataFile(path);
-        if (created.linesWaiting) {
+        // Checked now, so a file that cannot be created is said before Setup; a file of that
+        // name is replaced only once the run begins, so Cancel leaves it as it was.
+        const DataFileResult chosen = m_run.ChooseDataFile(path);
+        if (chosen.linesWaiting) {
             // A run's lines go only to its own file: ask again rather than mix two runs.
-            m_prompts.ShowWarning(kAppName,
-                                  "Lines of an earlier run are still waiting to be written to "
-                                  "this file. Choose another name for the new run.",
-                                  created.error);
+            ShowLinesWaitingWarning(chosen.error);
             continue;
         }
-        if (!created.ok) {
-            m_prompts.ShowWarning(kAppName, "Can't create file", created.error);
+        if (!chosen.ok) {
+            m_prompts.ShowWarning(kAppName, "Can't create file", chosen.error);
             return 1;
         }
         break;
@@ -74,19 +78,41 @@ int CVarkelView::StartMeasurement() {
     if (!m_prompts.AskSetup(&nPort, &nInterval)) return 1;
 
     if (!m_run.BeginMeasurement(nPort, nInterval)) {
-        const bool opened = m_run.BeginError() == MeasurementRun::BeginFailure::AmplifierNotReached;
-        m_prompts.ShowWarning(kAppName,
-                              opened ? "The serial port opened, but the amplifier could not be "
-                                       "reached. The measurement has not started."
-                                     : "Can't open serial port",
-                              m_run.OpenError());
+        const char* message = "Can't open serial port";
+        switch (m_run.BeginError()) {
+            case MeasurementRun::BeginFailure::AmplifierNotReached:
+                message =
+                    "The serial port opened, but the amplifier could not be reached. The "
+                    "measurement has not started.";
+                break;
+            case MeasurementRun::BeginFailure::FileNotCreated: message = "Can't create file"; break;
+            case MeasurementRun::BeginFailure::LinesWaiting:
+                ShowLinesWaitingWarning(m_run.OpenError());
+                return 1;
+            case MeasurementRun::BeginFailure::PortNotOpened:
+            case MeasurementRun::BeginFailure::None: break;
+        }
+        m_prompts.ShowWarning(kAppName, message, m_run.OpenError());
         return 1;
     }
     m_warnings = RunWarnings();
+    m_bRunSummaryShown = false;
     // The new run owns the charts: an opened run and any zoom go, as the old samples did.
     ShowLiveRun();
     emit runStarted(QString::fromStdString(m_run.m_strDataFile));
     return 0;
+}
+
+void CVarkelView::KeepRunSummary() {
+    m_bRunSummaryShown = m_run.HasRun();
+    PublishRunStatus();
+}
+
+void CVarkelView::ShowLinesWaitingWarning(const std::string& detail) {
+    m_prompts.ShowWarning(kAppName,
+                          "Lines of an earlier run are still waiting to be written to "
+                          "this file. Choose another name for the new run.",
+                          detail);
 }
 
 void CVarkelView::OnMeasurementStop() {
@@ -97,6 +123,7 @@ void CVarkelView::OnMeasurementStop() {
 void CVarkelView::StopMeasurement(RunEnd why) {
     if (!m_run.IsMeasuring()) return;
     m_run.StopMeasurement(why);
+    m_bRunSummaryShown = true;
     emit commandStateChanged();
     PublishRunStatus();
     // A closing window must not read back a week's data file for a document nobody sees.
@@ -117,10 +144,24 @@ QString CVarkelView::RunStatusMessage() const {
     const RunState state = StateOf(m_run, m_store);
     if (m_run.IsMeasuring()) return QString::fromStdString(FormatRunProgress(state, m_warnings));
     if (state.pendingLines > 0) return QString::fromStdString(FormatWaitingLines(state));
+    // After a run, as long as the charts show it: what it amounted to.
+    if (m_bRunSummaryShown) {
+        return QString::fromStdString("Stopped: " + FormatRunCounts(m_run));
+    }
     return {};
 }
 
-void CVarkelView::PublishRunStatus() { emit runStatusChanged(RunStatusMessage()); }
+QString CVarkelView::RunAlertMessage() const {
+    const RunState state = StateOf(m_run, m_store);
+    if (m_run.IsMeasuring()) return QString::fromStdString(FormatRunAlert(state, m_warnings));
+    if (state.pendingLines > 0) return QString::fromStdString(FormatWaitingLines(state));
+    return {};
+}
+
+void CVarkelView::PublishRunStatus() {
+    emit runStatusChanged(RunStatusMessage());
+    emit runAlertChanged(RunAlertMessage());
+}
 
 void CVarkelView::StartTimerOnFirstPaint() {
     if (!g_bFirstPaint) return;

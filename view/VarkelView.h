@@ -51,7 +51,13 @@ public:
 
     // The status bar's run message: progress and warnings while a run goes, lines still
     // waiting for their file after it, else empty.
+    // After a run, while the charts show it: "Stopped: " and its counts.
     QString RunStatusMessage() const;
+    // The part of the run message that must stay in sight while it lasts (see
+    // FormatRunAlert), also while the pointer's readout takes the message pane.
+    QString RunAlertMessage() const;
+    // The charts show the run just ended again, read whole from its file: its summary stays.
+    void KeepRunSummary();
 
     MeasurementRun& Run() { return m_run; }
     const std::string& DataFile() const;
@@ -87,6 +93,8 @@ signals:
     void commandStateChanged();
     // The run message changed (see RunStatusMessage).
     void runStatusChanged(const QString& message);
+    // The run's alert changed (see RunAlertMessage).
+    void runAlertChanged(const QString& alert);
     // A run has begun recording into dataFile (a full path), or has been stopped. Not when
     // the window closes (nobody looks at the document again) or the view is destroyed.
     void runStarted(const QString& dataFile);
@@ -112,6 +120,7 @@ protected:
 private:
     void StartTimerOnFirstPaint();
     void PublishRunStatus();
+    void ShowLinesWaitingWarning(const std::string& detail);
     SampleSeries ShownSamples() const;
     const Readings& ShownReadings() const;
     // Paints the back buffer at the view's size and keeps how the charts came out.
@@ -131,6 +140,7 @@ private:
     UiPrompts& m_prompts;
     QImage m_backBuffer;
     RunWarnings m_warnings;
+    bool m_bRunSummaryShown = false;  // the status bar sums up the run that just ended
     int m_nTimerId = 0;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records

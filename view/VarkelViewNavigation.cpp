@@ -14,6 +14,11 @@
 
 void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
     m_pShownRun = std::move(run);
+    // Another run on the charts: the last run's summary no longer describes what is shown.
+    if (m_bRunSummaryShown) {
+        m_bRunSummaryShown = false;
+        PublishRunStatus();
+    }
     ResetZoom();
     SetReadout(QString());
     update();
@@ -152,8 +157,13 @@ void CVarkelView::UpdateReadout(const QPoint& position) {
     const double minutes = MappingOf(drawn, chart).DataX(position.x());
     // A live run's times come from a steady clock and never decrease.
     const bool sorted = m_pShownRun ? m_pShownRun->timeSorted : true;
-    const int i = NearestSampleByTime(samples.timeMinutes, samples.count, minutes, sorted);
-    const double value = chart == ChartId::Phase ? samples.phase[i] : samples.impedance[i];
+    const double* values = chart == ChartId::Phase ? samples.phase : samples.impedance;
+    const int i = NearestSampleByTime(samples.timeMinutes, samples.count, minutes, sorted, values);
+    if (i < 0) {
+        SetReadout(QString());
+        return;
+    }
+    const double value = values[i];
     SetReadout(QString::fromStdString(FormatSampleReadout(chart, samples.timeMinutes[i], value)));
 }
 

@@ -10,6 +10,7 @@
 #include "measure/IsoTime.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
+#include "measure/RunSummary.h"
 #include "measure/StatusText.h"
 
 namespace {
@@ -83,16 +84,22 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     auto store = std::make_unique<SampleStore>();  // 1.5 MiB: not on the stack
     MeasurementRun run(state, readings, *store, clock, ports, factory);
 
-    const DataFileResult created = run.CreateDataFile(request.file);
-    if (!created.ok) {
-        err << "Can't create file: " << created.error << std::endl;
+    // Checked now, replaced only once the run begins: a port that cannot be opened leaves an
+    // existing file (--overwrite) as it was.
+    const DataFileResult chosen = run.ChooseDataFile(request.file);
+    if (!chosen.ok) {
+        err << "Can't create file: " << chosen.error << std::endl;
         return kExitFailure;
     }
     if (!run.BeginMeasurementOn(request.port, request.interval)) {
-        if (run.BeginError() == MeasurementRun::BeginFailure::AmplifierNotReached) {
-            err << "The serial port opened, but the amplifier could not be reached: ";
-        } else {
-            err << "Can't open serial port: ";
+        switch (run.BeginError()) {
+            case MeasurementRun::BeginFailure::AmplifierNotReached:
+                err << "The serial port opened, but the amplifier could not be reached: ";
+                break;
+            case MeasurementRun::BeginFailure::FileNotCreated:
+            case MeasurementRun::BeginFailure::LinesWaiting: err << "Can't create file: "; break;
+            case MeasurementRun::BeginFailure::PortNotOpened:
+            case MeasurementRun::BeginFailure::None: err << "Can't open serial port: "; break;
         }
         err << run.OpenError() << std::endl;
         return kExitFailure;
@@ -129,11 +136,19 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     }
     run.StopMeasurement(why);  // writes what it can of the waiting lines
     ReportRecordProblem(err, run.RecordProblem());
+    err << "Run ended: " << FormatRunCounts(run) << "." << std::endl;
     const DataFile::Status& flushed = run.LastFileStatus();
     if (flushed.pending > 0) {
         err << CountOf(static_cast<std::int64_t>(flushed.pending), "line", "lines")
             << " could not be written to the data file: " << flushed.error << std::endl;
         return kExitFailure;
     }
-    return deviceGone ? kExitDeviceGone : kExitSuccess;
+    if (deviceGone) return kExitDeviceGone;
+    if (run.ReadingsAnswered() == 0) {
+        err << "The amplifier answered not one reading: check its cable, its port and its "
+               "remote interface settings."
+            << std::endl;
+        return kExitNoReading;
+    }
+    return kExitSuccess;
 }

@@ -11,18 +11,18 @@
 #include "ChildProcess.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "measure/DataFileReader.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 const std::string kReading = "OUTP ? 3\rOUTP ? 4\r";
 
+// The numbers of a data line, "nan" (a value not measured) included.
 std::vector<double> Fields(const std::string& line) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::vector<double> values;
-    for (double value; in >> value;) values.push_back(value);
-    return values;
+    const DataFileContents parsed = ParseDataText(line);
+    return parsed.ok ? std::vector<double>(parsed.rows[0].begin(), parsed.rows[0].end())
+                     : std::vector<double>();
 }
 
 double ReplyValue(const std::string& reply) { return std::strtod(reply.c_str(), nullptr); }
@@ -74,13 +74,11 @@ TEST_F(RecordEndToEnd, ATwoReadingRunSendsTheCommandsAndRecordsTheRepliesScaled)
     // Readings come on the 2nd and 4th whole second after the time zero, never earlier.
     EXPECT_GE(first[0], 2.0);
     EXPECT_GE(second[0], first[0] + 1.9);
-    // First the voltage (reply × 0.1), the current still 0 and so raised to 1e-6 A.
+    // First the voltage (reply × 0.1); no current measured yet: it and the impedance are
+    // written "nan", so numpy and pandas read them as missing.
     ExpectNear6(first[1], ReplyValue(replies[0]) * 0.1, "voltage");
     ExpectNear6(first[2], ReplyValue(replies[1]), "voltage phase");
-    EXPECT_EQ(first[3], 1e-6);
-    EXPECT_EQ(first[4], 0.0);
-    ExpectNear6(first[5], first[1] / first[3], "impedance");
-    ExpectNear6(first[6], first[2] - first[4], "impedance phase");
+    EXPECT_EQ(lines[0].substr(lines[0].find(" nan")), " nan nan nan nan") << lines[0];
     // Then the current (reply × 0.0001); the voltage carries over.
     EXPECT_EQ(second[1], first[1]);
     EXPECT_EQ(second[2], first[2]);
@@ -257,6 +255,6 @@ TEST_F(RecordEndToEnd, EachFailureSaysWhatWentWrongWithAFailingStatus) {
         }
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
-    // The port failed after the file was made: it stays, empty, as the Start command leaves it.
-    EXPECT_EQ(std::filesystem::file_size(m_data), 0u);
+    // The port failed, so no run began: no file was made for it.
+    EXPECT_FALSE(std::filesystem::exists(m_data));
 }

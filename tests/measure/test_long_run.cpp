@@ -34,7 +34,7 @@ TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
     Readings readings;
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, readings, *store, clock, ports, factory);
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(0, 2));
 
     constexpr long kReadings = SampleStore::kCapacity + 4464;  // 70,000

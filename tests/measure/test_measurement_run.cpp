@@ -19,7 +19,7 @@ protected:
         clock.Advance(10000);
     }
     bool Begin(int interval = 2) {
-        EXPECT_TRUE(run.CreateDataFile(path).ok);
+        EXPECT_TRUE(run.ChooseDataFile(path).ok);
         return run.BeginMeasurement(1, interval);
     }
 
@@ -114,7 +114,8 @@ TEST_F(RunTest, IdleTicksDoNothing) {
 
 TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     ASSERT_TRUE(Begin(2));
-    // First reading: the voltage; the current is still 0 and is raised to 1e-6.
+    // First reading: the voltage; no current has been measured yet, so it and the impedance
+    // are unknown, not a current invented at the floor.
     clock.Advance(88000);  // the reading starts 90 s after the time zero
     TickResult first;
     TickUntilReading(&first);
@@ -122,13 +123,14 @@ TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     EXPECT_TRUE(first.sampleStored);
     EXPECT_TRUE(first.file.wroteAll);
     EXPECT_DOUBLE_EQ(readings.elapsedSeconds, 90.0);
-    EXPECT_DOUBLE_EQ(readings.current, 1e-6);
-    EXPECT_DOUBLE_EQ(readings.impedance, 0.1 / 1e-6);
-    EXPECT_DOUBLE_EQ(readings.impedancePhase, -12.5);
+    EXPECT_DOUBLE_EQ(readings.voltage, 0.1);
+    EXPECT_TRUE(std::isnan(readings.current));
+    EXPECT_TRUE(std::isnan(readings.impedance));
+    EXPECT_TRUE(std::isnan(readings.impedancePhase));
     ASSERT_EQ(store.count, 1);
     EXPECT_DOUBLE_EQ(store.timeMinutes[0], 1.5);
-    EXPECT_DOUBLE_EQ(store.impedance[0], 100000.0);
-    EXPECT_DOUBLE_EQ(store.phase[0], -12.5);
+    EXPECT_TRUE(std::isnan(store.impedance[0]));
+    EXPECT_TRUE(std::isnan(store.phase[0]));
 
     // Second reading: the current, combined with the voltage from before.
     TickUntilReading();
@@ -137,7 +139,7 @@ TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     EXPECT_DOUBLE_EQ(readings.impedancePhase, -12.5 - -40.25);
     EXPECT_EQ(store.count, 2);
     EXPECT_EQ(repaints, 2);
-    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"90 0.1 -12.5 1e-06 0 100000 -12.5",
+    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"90 0.1 -12.5 nan nan nan nan",
                                                          "92 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\rOUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(line->dtrLog, "HL");
@@ -199,61 +201,54 @@ TEST_F(RunTest, CurrentBelowTheFloorIsRaisedToExactlyTheFloor) {
     }
 }
 
-TEST_F(RunTest, CarriedOverCurrentBelowTheFloorOrNotANumberIsRaised) {
-    // A reply that is not a finite number changes nothing, so NaN reaches the floor only as
-    // the current the records carry into a run. The run's first reading is a voltage, and its
-    // impedance is formed with that current: raised to 1e-6, it stays finite.
+TEST_F(RunTest, NothingCarriedIntoARunIsPresentedAsMeasured) {
+    // Whatever the records hold before a run (what the last run measured, the zeros of a
+    // program just started, anything below the floor or not a number), the run's first
+    // reading, a voltage, pairs with no current: its current and impedance columns are
+    // "nan", never the floor or a value copied from before.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    struct Case {
-        double carried;    // A, in the records before the run
-        double stored;     // A, after the voltage reading
-        double impedance;  // ohm, for 0.1 V
-        const char* column;
-    };
-    const Case cases[] = {
-        {nan, 1e-6, 1e5, "1e-06"},
-        // The records as the program starts.
-        {0.0, 1e-6, 1e5, "1e-06"},
-        {-2e-6, 1e-6, 1e5, "1e-06"},
-        {5e-7, 1e-6, 1e5, "1e-06"},
-        {-infinity, 1e-6, 1e5, "1e-06"},
-        {4e-6, 4e-6, 25000, "4e-06"},  // above the floor: kept
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.carried);
+    for (const double carried : {nan, -nan, 0.0, -2e-6, 5e-7, -infinity, 4e-6}) {
+        SCOPED_TRACE(carried);
         line->responder = Amplifier("1.0", "0", "0.5", "0");
-        readings.current = c.carried;
+        readings.current = carried;
+        readings.currentPhase = 3.0;
         ASSERT_TRUE(Begin(2));
         TickUntilReading();
-        EXPECT_EQ(readings.current, c.stored);
-        EXPECT_DOUBLE_EQ(readings.impedance, c.impedance);
+        EXPECT_TRUE(std::isnan(readings.current));
+        EXPECT_TRUE(std::isnan(readings.currentPhase));
+        EXPECT_TRUE(std::isnan(readings.impedance));
         const std::vector<std::string> lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(CurrentColumn(lines[0]), c.column);
+        EXPECT_EQ(lines[0], "2 0.1 0 nan nan nan nan");
         run.StopMeasurement();
     }
 }
 
-TEST_F(RunTest, ReadingsCarryOverIntoTheNextRunAndSamplesStartAgain) {
+TEST_F(RunTest, ASecondRunStartsWithNothingMeasuredAndSamplesStartAgain) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();
     TickUntilReading();
     TickUntilReading();  // odd number of readings: the next one would be a current
     run.StopMeasurement();
     EXPECT_EQ(store.count, 3);
-    const double current = readings.current;
+    EXPECT_FALSE(std::isnan(readings.current));
 
     line->responder = Amplifier("3.0", "1", "9", "2");
     ASSERT_TRUE(Begin(2));
     EXPECT_EQ(store.count, 0);
     TickUntilReading();
-    // The new run starts with the voltage, and keeps the current of the last run.
+    // The new run starts with the voltage; the last run's current is not its own.
     EXPECT_DOUBLE_EQ(readings.voltage, 0.3);
-    EXPECT_DOUBLE_EQ(readings.current, current);
-    EXPECT_DOUBLE_EQ(readings.impedance, 0.3 / current);
-    EXPECT_EQ(store.count, 1);
-    EXPECT_EQ(ReadLines(path).size(), 1u);
+    EXPECT_TRUE(std::isnan(readings.current));
+    EXPECT_TRUE(std::isnan(readings.impedance));
+    TickUntilReading();
+    EXPECT_DOUBLE_EQ(readings.current, 9 * 0.0001);
+    EXPECT_DOUBLE_EQ(readings.impedance, 0.3 / (9 * 0.0001));
+    EXPECT_EQ(store.count, 2);
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(lines[0].find(' ')), " 0.3 1 nan nan nan nan");
 }
 
 #ifdef __linux__
@@ -354,14 +349,19 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     EXPECT_TRUE(state.currentNext);
     EXPECT_EQ(state.ticksPerReading, 2);
     EXPECT_EQ(run.ReadingsTaken(), 7);
+    EXPECT_EQ(run.ReadingsAnswered(), 3);
     ASSERT_EQ(run.Outages().size(), 1u);
     EXPECT_EQ(run.Outages()[0].backMs, result.endedOutage.backMs);
-    // The same file and time zero: the time column goes on, with a gap.
+    // The same file and time zero: the time column goes on, with a gap. The current from
+    // before the outage is not paired with the voltage after it: the chart shows a gap
+    // rather than a line across the outage.
+    TickUntilReading();
     EXPECT_EQ(ReadLines(path),
-              (std::vector<std::string>{"2 0.1 -12.5 1e-06 0 100000 -12.5",
-                                        "4 0.1 -12.5 5e-05 -40.25 2000 27.75",
-                                        "14.3 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
-    EXPECT_EQ(store.count, 3);
+              (std::vector<std::string>{
+                  "2 0.1 -12.5 nan nan nan nan", "4 0.1 -12.5 5e-05 -40.25 2000 27.75",
+                  "14.3 0.1 -12.5 nan nan nan nan", "16.3 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
+    EXPECT_EQ(store.count, 4);
+    EXPECT_TRUE(std::isnan(store.impedance[2]));
 }
 
 TEST_F(RunTest, RepeatedDropoutsLoseOnlyTheReadingsWhileTheDeviceIsGone) {
@@ -483,7 +483,7 @@ TEST_F(RunTest, FullStoreRefusesSamplesWhileTheFileGetsEveryLine) {
 }
 
 TEST_F(RunTest, DirectPortNameBypassesTheMap) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     EXPECT_TRUE(run.BeginMeasurementOn("/dev/pts/7", 2));
     EXPECT_EQ(factory.lastDevice, "/dev/pts/7");
     ports.SimulateAll();

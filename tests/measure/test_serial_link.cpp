@@ -11,20 +11,31 @@ namespace {
 class SerialLinkTest : public ::testing::Test, protected ScriptedPort {
 protected:
     SerialLinkTest() {
-        EXPECT_TRUE(link.OpenPort("COM2"));
-        link.ConfigurePort();
+        state.port = link.OpenPort("COM2");
+        EXPECT_NE(state.port, nullptr);
+        EXPECT_TRUE(link.ConfigurePort());
     }
     std::string Read() {
         char buffer[SerialLink::kReplyBufferBytes];
         last = link.ReadLine(buffer);
         return buffer;
     }
+    // One reading, taken in as the run takes it: the selector follows a switch, and only a
+    // valid reading's values land in the records.
     ReadingOutcome Measure() {
-        return link.MeasureQuantity(&readings.voltage, &readings.voltagePhase, &readings.current,
-                                    &readings.currentPhase);
+        const bool current = state.currentNext;
+        const ReadingOutcome outcome = link.MeasureQuantity();
+        EXPECT_EQ(outcome.quantity, current ? Quantity::Current : Quantity::Voltage);
+        if (outcome.switched) state.currentNext = !current;
+        if (outcome.Valid()) {
+            (current ? readings.current : readings.voltage) = outcome.amplitude;
+            (current ? readings.currentPhase : readings.voltagePhase) = outcome.phase;
+            readings.elapsedSeconds = outcome.elapsedSeconds;
+        }
+        return outcome;
     }
 
-    SerialLink link{state, readings, clock, ports, factory};
+    SerialLink link{state, clock, ports, factory};
     ReplyEnd last = ReplyEnd::TimedOut;
 };
 
@@ -45,10 +56,16 @@ TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
 
 TEST_F(SerialLinkTest, OpenFailureLeavesNoPortAndSaysWhy) {
     line->openFails = true;
-    EXPECT_FALSE(link.OpenPort("COM4"));
+    EXPECT_EQ(link.OpenPort("COM4"), nullptr);
     EXPECT_EQ(factory.lastDevice, "/dev/ttyS3");
-    EXPECT_EQ(state.port, nullptr);
     EXPECT_EQ(link.OpenError(), "/dev/fake: Permission denied");
+}
+
+TEST_F(SerialLinkTest, LineSettingsRefusedAreReportedWithTheReason) {
+    line->configureFails = true;
+    std::string problem;
+    EXPECT_FALSE(link.ConfigurePort(&problem));
+    EXPECT_EQ(problem, "/dev/ttyS1: 19200 bit/s not supported");
 }
 
 TEST_F(SerialLinkTest, ReadLineEndsAtALineEndTimeOutOrHundredBytes) {

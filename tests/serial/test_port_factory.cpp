@@ -63,7 +63,7 @@ TEST(DefaultPortFactory, AWholeRunOnTheSimulatorAlternatesVoltageAndCurrent) {
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, readings, *store, clock, ports, factory);
     TempDir dir;
-    ASSERT_TRUE(run.CreateDataFile(dir.File("sim.txt")).ok);
+    ASSERT_TRUE(run.ChooseDataFile(dir.File("sim.txt")).ok);
     ASSERT_TRUE(run.BeginMeasurement(2, 2)) << run.OpenError();  // "COM3", served by "sim"
 
     const std::complex<double> z = SampleModel().Impedance(0.0);

@@ -17,6 +17,7 @@
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "app/ports/PortFactory.h"
+#include "measure/DataFileReader.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
 #include "sim/SampleModel.h"
@@ -24,12 +25,11 @@
 namespace {
 constexpr int kInterval = 2;  // seconds (ticks) between readings
 
+// The numbers of a data line, "nan" (a value not measured) included.
 std::vector<double> Numbers(const std::string& line) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    return values;
+    const DataFileContents parsed = ParseDataText(line);
+    return parsed.ok ? std::vector<double>(parsed.rows[0].begin(), parsed.rows[0].end())
+                     : std::vector<double>();
 }
 
 class RunOverPty : public ::testing::Test {
@@ -37,7 +37,7 @@ protected:
     void StartSim(std::vector<std::string> args) {
         args.insert(args.end(), {"--log", m_log});
         ASSERT_TRUE(m_sim.Start(args)) << m_sim.Error();
-        ASSERT_TRUE(m_run.CreateDataFile(m_dataFile).ok);
+        ASSERT_TRUE(m_run.ChooseDataFile(m_dataFile).ok);
         ASSERT_TRUE(m_run.BeginMeasurementOn(m_sim.DevicePath(), kInterval)) << m_run.OpenError();
     }
 
@@ -93,9 +93,8 @@ TEST_F(RunOverPty, SendsExactlyTheCommandsAndRecordsTheSample) {
         EXPECT_NEAR(v[1], 0.1, 1e-3 * 0.1) << "volts, line " << i;
         EXPECT_NEAR(v[2], 0.0, 0.1) << "voltage phase, line " << i;
         if (i == 0) {
-            // No current read yet: the floor of 1 uA stands in.
-            EXPECT_DOUBLE_EQ(v[3], 1e-6);
-            EXPECT_NEAR(v[5], v[1] / 1e-6, 1.0);
+            // No current read yet: it and the impedance are unknown, not made up.
+            for (int column : {3, 4, 5, 6}) EXPECT_TRUE(std::isnan(v[column])) << column;
         } else {
             EXPECT_NEAR(v[3], amps, 1e-3 * amps) << "amperes, line " << i;
             EXPECT_NEAR(v[4], -zPhase, 0.1) << "current phase, line " << i;

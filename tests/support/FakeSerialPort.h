@@ -26,10 +26,11 @@ struct FakeLine {
     std::function<std::string(const std::string& command, bool dtr)> responder;
     bool openFails = false;
     std::string openError = "/dev/fake: Permission denied";
-    bool vanished = false;       // the device is gone: reads, writes and queries fail
-    int vanishAfterWrites = -1;  // vanish once this many bytes have been written
-    bool writesTimeOut = false;  // the driver never has room: every write times out
-    bool dtrRefused = false;     // like a pseudo-terminal without modem lines
+    bool vanished = false;        // the device is gone: reads, writes and queries fail
+    int vanishAfterWrites = -1;   // vanish once this many bytes have been written
+    bool writesTimeOut = false;   // the driver never has room: every write times out
+    bool dtrRefused = false;      // like a pseudo-terminal without modem lines
+    bool configureFails = false;  // the adapter refuses the line settings
     int opens = 0;
     int closes = 0;
     bool open = false;
@@ -73,6 +74,10 @@ public:
         return true;
     }
     bool Configure(const SerialSettings& settings) override {
+        if (m_pLine->configureFails) {
+            m_bConfigureFailed = true;
+            return false;
+        }
         m_pLine->settings = settings;
         m_pLine->configured = true;
         m_pLine->dtr = settings.dtr;
@@ -131,6 +136,7 @@ public:
     bool IsOpen() const override { return m_pLine->open; }
     std::string ErrorText() const override {
         if (m_bOpenFailed) return m_pLine->openError;
+        if (m_bConfigureFailed) return m_strDevice + ": 19200 bit/s not supported";
         if (m_pLine->vanished) return m_strDevice + ": the device is no longer there";
         if (m_pLine->writesTimeOut) return m_strDevice + ": a write timed out";
         return m_pLine->openError;
@@ -143,6 +149,7 @@ private:
     Clock* m_pClock;
     std::string m_strDevice;
     bool m_bOpenFailed = false;
+    bool m_bConfigureFailed = false;
 };
 
 class FakePortFactory final : public SerialPortFactory {

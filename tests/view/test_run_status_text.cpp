@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void formats_data();
     void formats();
+    void alertKeepsWhatLastsAndDropsTheRest();
     void warningsFollowTheTicks();
     void aDeviceBackAndGoneAgainInOneTickTellsTheOutageThatEnded();
     void linesOfAnEndedRunStayInSight();
@@ -41,13 +42,19 @@ void RunStatusTextTest::formats_data() {
     QTest::addColumn<QString>("lastOutage");
     QTest::addColumn<QString>("recordProblem");
     QTest::addColumn<QString>("expected");
-    const QString head = "Measuring: 7 readings, next in 2 s, data file run.txt";
+    // Seven readings attempted, the amplifier answered six of them.
+    const QString head =
+        "Measuring: 6 of 7 readings answered, 6 lines written, next in 2 s, data file run.txt";
     const QString pending = " | 3 lines waiting to be written to earlier.txt: disk full";
     QTest::newRow("plain") << 7 << "" << false << 0 << false << ""
                            << "" << head;
-    QTest::newRow("one reading") << 1 << "" << false << 0 << false << ""
-                                 << ""
-                                 << "Measuring: 1 reading, next in 2 s, data file run.txt";
+    QTest::newRow("one reading")
+        << 1 << "" << false << 0 << false << ""
+        << ""
+        << "Measuring: 0 of 1 reading answered, 0 lines written, next in 2 s, data file run.txt";
+    QTest::newRow("none yet") << 0 << "" << false << 0 << false << ""
+                              << ""
+                              << "Measuring: no reading yet, next in 2 s, data file run.txt";
     QTest::newRow("no reply") << 7 << "no reply to OUTP ? 3" << false << 0 << false << ""
                               << ""
                               << head +
@@ -87,6 +94,8 @@ void RunStatusTextTest::formats() {
     QFETCH(QString, expected);
     RunState run;
     run.readingsTaken = readings;
+    run.readingsAnswered = readings - 1;
+    run.linesWritten = readings - 1;
     run.secondsToNextReading = 2;
     run.dataFile = "/data/today/run.txt";
     run.portLabel = "COM2 (/dev/ttyUSB0)";
@@ -102,6 +111,34 @@ void RunStatusTextTest::formats() {
     warnings.noValidReply = noValidReply.toStdString();
     warnings.lastOutage = lastOutage.toStdString();
     QCOMPARE(QString::fromStdString(FormatRunProgress(run, warnings)), expected);
+}
+
+void RunStatusTextTest::alertKeepsWhatLastsAndDropsTheRest() {
+    RunState run;
+    run.readingsTaken = 7;
+    run.dataFile = "run.txt";
+    run.portLabel = "COM2 (/dev/ttyUSB0)";
+    run.waitingSinceUtcMs = k031209;
+    run.missedReadings = 41;
+    run.storeFull = true;  // history and capacity are for the progress line only
+    RunWarnings warnings;
+    warnings.lastOutage = "The device was gone from 1 to 2";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)), QString());
+
+    run.waitingForDevice = true;
+    run.foreignDevice = "found FT232R USB UART, serial number B7 in its place";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)),
+             QString("Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings missed (found "
+                     "FT232R USB UART, serial number B7 in its place)"));
+    run.waitingForDevice = false;
+    warnings.noValidReply = "no reply came";
+    run.pendingLines = 2;
+    run.pendingFile = "/media/stick/run.txt";
+    run.recordProblem = "run.txt.json.tmp: Read-only file system";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)),
+             QString("No valid reply from the amplifier: no reply came | 2 lines waiting to be "
+                     "written to run.txt | The run record could not be written: "
+                     "run.txt.json.tmp: Read-only file system"));
 }
 
 void RunStatusTextTest::warningsFollowTheTicks() {

@@ -45,7 +45,7 @@ class VarkelViewTest : public QObject {
 private slots:
     void startCancelledAtTheFileCreatesNothing();
     void fileThatCannotBeCreatedIsReported();
-    void setupCancelledLeavesTheEmptyFile();
+    void setupCancelledLeavesTheOldFile();
     void portThatCannotOpenIsReportedWithTheReason();
     void successfulStartRunsFromANewTimeZeroAndRepaints();
     void startWhileRunningDoesNothing();
@@ -83,16 +83,18 @@ void VarkelViewTest::fileThatCannotBeCreatedIsReported() {
     QCOMPARE(view.DataFile(), f.prompts.dataFileName);  // kept even though creating failed
 }
 
-void VarkelViewTest::setupCancelledLeavesTheEmptyFile() {
+void VarkelViewTest::setupCancelledLeavesTheOldFile() {
     ViewFixture f;
     CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
     const std::string path = f.dir.File("run.txt");
-    { std::ofstream(path) << "old contents\n"; }
+    { std::ofstream(path) << "1 2 3 4 5 6 7\n"; }
+    { std::ofstream(path + ".json") << "{}\n"; }
     f.prompts.dataFileName = path;
     f.prompts.setupAccepted = false;
     view.OnMeasurementStart();
-    QVERIFY(std::filesystem::exists(path));
-    QCOMPARE(std::filesystem::file_size(path), std::uintmax_t(0));  // replaced at once
+    // Replaced only when a run begins: Cancel leaves the file and its record byte for byte.
+    QCOMPARE(ReadWholeFile(path), std::string("1 2 3 4 5 6 7\n"));
+    QCOMPARE(ReadWholeFile(path + ".json"), std::string("{}\n"));
     QCOMPARE(f.line->opens, 0);
     QVERIFY(f.prompts.warnings.empty());
     QVERIFY(view.IsStartEnabled());
@@ -113,7 +115,7 @@ void VarkelViewTest::portThatCannotOpenIsReportedWithTheReason() {
     QCOMPARE(f.prompts.warnings[0].text, std::string("Can't open serial port"));
     QVERIFY(f.prompts.warnings[0].detail.find("Permission denied") != std::string::npos);
     QVERIFY(f.prompts.warnings[0].detail.find("dialout") != std::string::npos);
-    QVERIFY(std::filesystem::exists(f.dir.File("run.txt")));
+    QVERIFY(!std::filesystem::exists(f.dir.File("run.txt")));  // no empty file left behind
     QVERIFY(!view.IsStopEnabled());
     QCOMPARE(f.store->count, 3);
 }
@@ -198,20 +200,29 @@ void VarkelViewTest::statusMessageFollowsTheRun() {
     f.prompts.dataFileName = f.dir.File("run.txt");
     view.OnMeasurementStart();
     QCOMPARE(view.RunStatusMessage(),
-             QString("Measuring: 0 readings, next in 2 s, data file run.txt"));
+             QString("Measuring: no reading yet, next in 2 s, data file run.txt"));
     view.OnTimer();
     QCOMPARE(messages.last().at(0).toString(),
-             QString("Measuring: 0 readings, next in 1 s, data file run.txt"));
+             QString("Measuring: no reading yet, next in 1 s, data file run.txt"));
 
     f.line->responder = Amplifier("garbage", "x", "y", "z");
     view.OnTimer();
     const QString warned = messages.last().at(0).toString();
-    QVERIFY2(warned.startsWith("Measuring: 1 reading, next in 2 s, data file run.txt | "
-                               "No valid reply from the amplifier"),
+    QVERIFY2(warned.startsWith("Measuring: 0 of 1 reading answered, 0 lines written, next in 2 "
+                               "s, data file run.txt | No valid reply from the amplifier"),
              qPrintable(warned));
+    // The failed reply stays in sight while it lasts, whatever else takes the status bar.
+    QVERIFY2(view.RunAlertMessage().startsWith("No valid reply from the amplifier"),
+             qPrintable(view.RunAlertMessage()));
 
+    f.line->responder = Amplifier("1.0", "0", "0.5", "0");
+    view.OnTimer();
+    view.OnTimer();
+    QCOMPARE(view.RunAlertMessage(), QString());
     view.OnMeasurementStop();
-    QCOMPARE(messages.last().at(0).toString(), QString());
+    // After Stop the run is summed up, missed readings included.
+    QCOMPARE(messages.last().at(0).toString(),
+             QString("Stopped: 1 reading answered, 1 line written, 1 missed"));
 }
 
 void VarkelViewTest::paintShowsTextThenCharts() {
@@ -287,7 +298,8 @@ void VarkelViewTest::aLostDeviceIsShownInTheStatusBarAndTheRunGoesOn() {
     QCOMPARE(f.store->count, 2);
     const QString back = messages.last().at(0).toString();
     QVERIFY2(QRegularExpression(
-                 "^Measuring: 4 readings, next in 2 s, data file run.txt \\| The device "
+                 "^Measuring: 2 of 4 readings answered, 2 lines written, next in 2 s, data file "
+                 "run.txt \\| The device "
                  "was gone from \\d\\d:\\d\\d:\\d\\d to \\d\\d:\\d\\d:\\d\\d \\(4 s\\); 2 "
                  "readings missed$")
                  .match(back)
