@@ -117,54 +117,59 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     return true;
 }
 
-TickResult MeasurementRun::OnTimer() {
-    TickResult result;
+TickReport MeasurementRun::OnTimer() {
+    TickReport report;
     if (!m_state.measuring) {
         // Lines of a run that has ended keep being tried, once a second, until written; its
         // record learns when the last of them is.
         if (m_dataFile.Pending() > 0) {
             const bool recordedRunWaited = m_dataFile.PendingFor(m_strRecordFile) > 0;
-            RetryDataFile(result);
+            NoteFile(report, m_dataFile.Flush());
             if (recordedRunWaited && m_dataFile.PendingFor(m_strRecordFile) == 0) {
-                WriteRecord(&result);
+                WriteRecord(&report);
             }
         }
-        return result;
+        return report;
     }
-    if (++m_state.tickCount < m_state.ticksPerReading) return result;
+    if (++m_state.tickCount < m_state.ticksPerReading) return report;
     m_state.tickCount = 0;
 
-    result.readingTaken = true;
+    report.readingDue = true;
     ++m_nReadingsTaken;
-    if (m_bWaitingForDevice && !Reconnect(result)) {
-        ++m_outages.back().missedReadings;
-        result.waitingForDevice = true;
-        result.outage = m_outages.back();
-        result.reading.problem = "waiting for the device: " + result.deviceProblem;
-        RetryDataFile(result);
-        if (m_pfnRequestRepaint) m_pfnRequestRepaint();
-        return result;
+    bool deviceChanged = false;
+    if (m_bWaitingForDevice) {
+        std::string problem;
+        if (!Reconnect(report, &problem)) {
+            ++m_outages.back().missedReadings;
+            report.Add(RunEventKind::ReadingMissed, problem).outage = m_outages.back();
+            NoteFile(report, m_dataFile.Flush());
+            if (m_pfnRequestRepaint) m_pfnRequestRepaint();
+            return report;
+        }
+        deviceChanged = true;
     }
 
-    result.reading = m_link.MeasureQuantity();
-    if (result.reading.switched) m_state.currentNext = !m_state.currentNext;
-    if (result.reading.portFailed) {
+    const ReadingOutcome reading = m_link.MeasureQuantity();
+    if (reading.switched) m_state.currentNext = !m_state.currentNext;
+    if (reading.portFailed) {
         // Nothing from this attempt is recorded; the run waits for the device.
-        EnterWaiting(result);
-        RetryDataFile(result);
-    } else if (result.reading.Valid()) {
+        EnterWaiting(report, reading.problem);
+        deviceChanged = true;
+        NoteFile(report, m_dataFile.Flush());
+    } else if (reading.Valid()) {
         ++m_nReadingsAnswered;
-        ApplyReading(result.reading);
-        RecordReading(result);
+        ApplyReading(reading);
+        RecordReading(report, reading);
     } else {
         // No number came back: no sample and no line are made up from stale values, but
         // lines still waiting for the file get another chance.
-        RetryDataFile(result);
+        report.Add(RunEventKind::ReadingFailed, reading.problem).reading = reading;
+        NoteFile(report, m_dataFile.Flush());
     }
     // Once a tick, however the device went and came in it.
-    if (result.deviceBack || result.deviceLost) WriteRecord(&result);
+    if (deviceChanged) WriteRecord(&report);
     if (m_pfnRequestRepaint) m_pfnRequestRepaint();
-    return result;
+    return report;
 }
 
 void MeasurementRun::ForgetQuantities() {
@@ -184,51 +189,52 @@ void MeasurementRun::ApplyReading(const ReadingOutcome& reading) {
         r.current = reading.amplitude >= kCurrentFloor ? reading.amplitude : kCurrentFloor;
         r.currentPhase = reading.phase;
     }
-}
-
-void MeasurementRun::RecordReading(TickResult& result) {
-    Readings& r = m_readings;
     // An unknown quantity (NaN) makes the impedance unknown too: NaN carries through.
     r.impedance = r.voltage / r.current;
     r.impedancePhase = r.voltagePhase - r.currentPhase;
-    result.sampleStored =
-        AddSample(m_store, r.elapsedSeconds * kMinutesPerSecond, r.impedance, r.impedancePhase);
-    result.storeFull = !result.sampleStored;
-    result.fileTouched = true;
-    result.file = m_dataFile.AppendDataLine(m_strDataFile.c_str(), r.elapsedSeconds, r.voltage,
-                                            r.voltagePhase, r.current, r.currentPhase, r.impedance,
-                                            r.impedancePhase);
-    m_lastFileStatus = result.file;
 }
 
-void MeasurementRun::RetryDataFile(TickResult& result) {
-    result.fileTouched = true;
-    result.file = m_dataFile.Flush();
-    m_lastFileStatus = result.file;
+void MeasurementRun::RecordReading(TickReport& report, const ReadingOutcome& reading) {
+    const Readings& r = m_readings;
+    report.Add(RunEventKind::ReadingAnswered).reading = reading;
+    if (!AddSample(m_store, r.elapsedSeconds * kMinutesPerSecond, r.impedance, r.impedancePhase)) {
+        report.Add(RunEventKind::StoreFull);
+    }
+    NoteFile(report, m_dataFile.AppendDataLine(m_strDataFile.c_str(), r.elapsedSeconds, r.voltage,
+                                               r.voltagePhase, r.current, r.currentPhase,
+                                               r.impedance, r.impedancePhase));
 }
 
-void MeasurementRun::EnterWaiting(TickResult& result) {
+void MeasurementRun::NoteFile(TickReport& report, const DataFile::Status& status) {
+    const std::size_t waitedBefore = m_lastFileStatus.pending;
+    m_lastFileStatus = status;
+    if (status.pending > 0) {
+        report.Add(RunEventKind::LinesWaiting, status.error).lines = status.pending;
+    } else if (waitedBefore > 0) {
+        report.Add(RunEventKind::LinesCaughtUp);
+    }
+}
+
+void MeasurementRun::EnterWaiting(TickReport& report, const std::string& why) {
     ClosePort();
     m_bWaitingForDevice = true;
+    m_strForeignDevice.clear();
     Outage outage;
     outage.lostMs = m_clock.Milliseconds();
     outage.lostUtcMs = m_clock.UtcMilliseconds();
     outage.missedReadings = 1;
     m_outages.push_back(outage);
-    result.deviceLost = true;
-    result.waitingForDevice = true;
-    result.deviceProblem = result.reading.problem;
-    result.outage = outage;
+    report.Add(RunEventKind::DeviceLost, why).outage = outage;
 }
 
-bool MeasurementRun::Reconnect(TickResult& result) {
+bool MeasurementRun::Reconnect(TickReport& report, std::string* problem) {
     if (!OpenPort(m_strPortName)) {
-        result.deviceProblem = m_link.OpenError();
+        *problem = m_link.OpenError();
         return false;
     }
     const long long openedMs = m_clock.Milliseconds();
     const long long openedUtcMs = m_clock.UtcMilliseconds();
-    if (!PreparePort(&result.deviceProblem)) {
+    if (!PreparePort(problem)) {
         ClosePort();
         return false;
     }
@@ -237,11 +243,11 @@ bool MeasurementRun::Reconnect(TickResult& result) {
     m_state.currentNext = false;
     ForgetQuantities();
     m_bWaitingForDevice = false;
+    m_strForeignDevice.clear();
     Outage& outage = m_outages.back();
     outage.backMs = openedMs;
     outage.backUtcMs = openedUtcMs;
-    result.deviceBack = true;
-    result.endedOutage = outage;
+    report.Add(RunEventKind::DeviceBack).outage = outage;
     return true;
 }
 
@@ -276,7 +282,7 @@ void MeasurementRun::SetTimeZero() {
     WriteRecord();
 }
 
-void MeasurementRun::WriteRecord(TickResult* tick) {
+void MeasurementRun::WriteRecord(TickReport* report) {
     // A run begun without a data file has nothing to keep a record beside: an empty path
     // would put ".json" into whatever the current folder is.
     if (m_strRecordFile.empty()) return;
@@ -291,7 +297,9 @@ void MeasurementRun::WriteRecord(TickResult* tick) {
     std::string problem;
     m_strRecordProblem =
         WriteRunRecord(m_strRecordFile, m_record, &problem) ? std::string() : problem;
-    if (tick) tick->recordProblem = m_strRecordProblem;
+    if (report && !m_strRecordProblem.empty()) {
+        report->Add(RunEventKind::RecordFailed, m_strRecordProblem);
+    }
 }
 
 int MeasurementRun::SecondsToNextReading() const {

@@ -15,43 +15,13 @@
 
 #include "DataFile.h"
 #include "MeasurementState.h"
+#include "RunEvent.h"
 #include "RunRecord.h"
 #include "SampleStore.h"
 #include "SerialLink.h"
 
-// One stretch of a run without its device, in clock milliseconds (and calendar time for
-// the run record).
-struct Outage {
-    long long lostMs = 0;
-    long long backMs = -1;            // -1 while the device is still gone
-    std::int64_t missedReadings = 0;  // due readings that could not be taken meanwhile,
-                                      // the one that found the device gone included
-    long long lostUtcMs = 0;
-    long long backUtcMs = -1;
-};
-
 // Why a run ended, as its record says it.
 enum class RunEnd { Stopped, Signal, ReadingsDone, WindowClosed };
-
-// What one tick did, for the window's status bar or the command line's output.
-struct TickResult {
-    bool readingTaken = false;        // a reading was due and was attempted (also while waiting)
-    ReadingOutcome reading;           // its outcome when one was taken
-    bool sampleStored = false;        // a sample went into the store
-    bool storeFull = false;           // the store refused the sample (the file still got its line)
-    bool fileTouched = false;         // the data file was written to or retried: see file
-    DataFile::Status file;            // the data file after this tick
-    bool deviceBack = false;          // the port opened again in this tick: see endedOutage
-    bool deviceLost = false;          // the port failed in this tick (also right after it came
-                                      // back); the run now waits for it
-    bool waitingForDevice = false;    // after this tick the run still waits for its device
-    std::string deviceProblem;        // why the device was lost, or why it did not open again
-    bool foreignDeviceFound = false;  // another device than the run's is at its port: said
-                                      // once per device found, in deviceProblem
-    Outage endedOutage;               // with deviceBack: the outage that ended
-    Outage outage;                    // while waiting: the outage going on
-    std::string recordProblem;        // the run record could not be written in this tick
-};
 
 class MeasurementRun {
 public:
@@ -92,8 +62,9 @@ public:
     const std::string& OpenError() const { return m_strOpenError; }
     BeginFailure BeginError() const { return m_beginFailure; }
 
-    // The one-second tick. While idle it only retries lines still waiting for a data file.
-    TickResult OnTimer();
+    // The one-second tick: what it did, as events. While idle it only retries lines still
+    // waiting for a data file.
+    TickReport OnTimer();
 
     // Sends "LOCL 0\r" (when the device is there), closes the port, goes idle, writes any
     // pending lines it can, lets go of the data file and closes the run record with why
@@ -152,19 +123,23 @@ private:
     bool OpenPort(const std::string& portName);
     // Nothing measured yet: both quantities, and the impedance, are unknown.
     void ForgetQuantities();
-    // The reading's quantity into Readings; the other stays as it was.
+    // The reading's quantity into Readings, the other staying as it was, and the impedance
+    // formed from both.
     void ApplyReading(const ReadingOutcome& reading);
-    // Opens the port again after an outage; true once the amplifier is reached.
-    bool Reconnect(TickResult& result);
-    void EnterWaiting(TickResult& result);
-    void RecordReading(TickResult& result);
+    // Opens the port again after an outage; true once the amplifier is reached, else why
+    // not in *problem.
+    bool Reconnect(TickReport& report, std::string* problem);
+    void EnterWaiting(TickReport& report, const std::string& why);
+    // The sample and the data line of an answered reading.
+    void RecordReading(TickReport& report, const ReadingOutcome& reading);
     void ClosePort();
     // Closes the port and goes idle; the data file is flushed and released.
     void EndRun(RunEnd why);
-    void RetryDataFile(TickResult& result);
+    // Keeps what the data file said and tells of lines waiting or caught up.
+    void NoteFile(TickReport& report, const DataFile::Status& status);
     // Brings the record up to date and writes it beside its run's data file (none without
-    // one); a failure is kept in m_strRecordProblem and, given a tick, reported in it.
-    void WriteRecord(TickResult* tick = nullptr);
+    // one); a failure is kept in m_strRecordProblem and, given a report, told in it.
+    void WriteRecord(TickReport* report = nullptr);
 
     MeasurementState& m_state;
     Readings& m_readings;

@@ -21,19 +21,29 @@ std::string PendingText(const RunState& run) {
 }
 }  // namespace
 
-void RunWarnings::Update(const TickResult& tick) {
-    // A device back and gone again within one tick tells both, in that order.
-    if (tick.deviceBack) {
-        const Outage& ended = tick.endedOutage;
-        lastOutage = "The device was gone from " + FormatLocalTimeOfDay(ended.lostUtcMs) + " to " +
-                     FormatLocalTimeOfDay(ended.backUtcMs) + " (" +
-                     FormatDuration(ended.backMs - ended.lostMs) + "); " +
-                     CountOf(ended.missedReadings, "reading", "readings") + " missed";
+void RunWarnings::Update(const TickReport& tick) {
+    for (const RunEvent& event : tick.events) {
+        switch (event.kind) {
+            case RunEventKind::DeviceBack: {
+                const Outage& ended = event.outage;
+                lastOutage = "The device was gone from " + FormatLocalTimeOfDay(ended.lostUtcMs) +
+                             " to " + FormatLocalTimeOfDay(ended.backUtcMs) + " (" +
+                             FormatDuration(ended.backMs - ended.lostMs) + "); " +
+                             CountOf(ended.missedReadings, "reading", "readings") + " missed";
+                break;
+            }
+            // While the device is gone the head line says so; no reply is expected meanwhile.
+            case RunEventKind::DeviceLost:
+            case RunEventKind::ReadingMissed:
+            case RunEventKind::ReadingAnswered: noValidReply.clear(); break;
+            case RunEventKind::ReadingFailed: noValidReply = event.text; break;
+            case RunEventKind::ForeignDevice:
+            case RunEventKind::StoreFull:
+            case RunEventKind::LinesWaiting:
+            case RunEventKind::LinesCaughtUp:
+            case RunEventKind::RecordFailed: break;  // read from the run as it stands
+        }
     }
-    if (!tick.readingTaken) return;
-    // While the device is gone the head line says so; no reply is expected meanwhile.
-    const bool gone = tick.waitingForDevice || tick.deviceLost;
-    noValidReply = tick.reading.Valid() || gone ? std::string() : tick.reading.problem;
 }
 
 RunState StateOf(const MeasurementRun& run, const SampleStore& store) {

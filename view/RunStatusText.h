@@ -9,7 +9,7 @@
 
 class MeasurementRun;
 struct SampleStore;
-struct TickResult;
+struct TickReport;
 
 // What the ticks told that the run does not keep: the latest reading's problem and the
 // latest outage that ended.
@@ -19,7 +19,7 @@ struct RunWarnings {
                                // 03:15:21 (3 min 12 s); 42 readings missed"; empty if none
 
     // Takes in what one tick reported.
-    void Update(const TickResult& tick);
+    void Update(const TickReport& tick);
 };
 
 // What the run is and holds as the message is made, read from it (see StateOf).

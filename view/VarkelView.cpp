@@ -133,8 +133,8 @@ void CVarkelView::StopMeasurement(RunEnd why) {
 void CVarkelView::OnTimer() {
     // Also while idle: lines an ended run could not write are retried every second.
     const bool measuring = m_run.IsMeasuring();
-    const TickResult tick = m_run.OnTimer();
-    if (!measuring && !tick.fileTouched) return;
+    const TickReport tick = m_run.OnTimer();
+    if (!measuring && tick.events.empty()) return;
     // No box interrupts a run: a lost or returning device is told in the status bar.
     m_warnings.Update(tick);
     PublishRunStatus();

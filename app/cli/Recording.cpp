@@ -41,38 +41,51 @@ public:
     WarningReporter(std::ostream& err, const std::string& file, std::string port)
         : m_err(err), m_strFile(file), m_strPort(std::move(port)) {}
 
-    void Report(const TickResult& tick) {
-        if (tick.deviceBack) {
-            const Outage& ended = tick.endedOutage;
-            m_err << FormatLocalTimeOfDay(ended.backUtcMs) << " " << m_strPort << " is back after "
-                  << FormatDuration(ended.backMs - ended.lostMs) << "; "
-                  << CountOf(ended.missedReadings, "reading", "readings")
-                  << " missed. Recording goes on in " << m_strFile << "." << std::endl;
-        }
-        if (tick.deviceLost) {
-            m_err << FormatLocalTimeOfDay(tick.outage.lostUtcMs) << " Lost " << m_strPort << ": "
-                  << tick.deviceProblem
-                  << ". Waiting for it to come back; readings are missed meanwhile." << std::endl;
-        }
-        if (tick.readingTaken && !tick.reading.Valid() && !tick.waitingForDevice &&
-            !tick.deviceLost) {
-            m_err << "The amplifier gave no valid reply: " << tick.reading.problem << std::endl;
-        }
-        if (!tick.fileTouched) return;
-        if (tick.file.pending > 0) {
-            m_err << CountOf(static_cast<std::int64_t>(tick.file.pending), "line", "lines")
-                  << " waiting to be written to the data file: " << tick.file.error << std::endl;
-        } else if (m_nPendingBefore > 0) {
-            m_err << "The waiting lines are now written to " << m_strFile << "." << std::endl;
-        }
-        m_nPendingBefore = tick.file.pending;
+    void Report(const TickReport& tick) {
+        for (const RunEvent& event : tick.events) Report(event);
     }
 
 private:
+    void Report(const RunEvent& event) {
+        switch (event.kind) {
+            case RunEventKind::DeviceBack: {
+                const Outage& ended = event.outage;
+                m_err << FormatLocalTimeOfDay(ended.backUtcMs) << " " << m_strPort
+                      << " is back after " << FormatDuration(ended.backMs - ended.lostMs) << "; "
+                      << CountOf(ended.missedReadings, "reading", "readings")
+                      << " missed. Recording goes on in " << m_strFile << "." << std::endl;
+                break;
+            }
+            case RunEventKind::DeviceLost:
+                m_err << FormatLocalTimeOfDay(event.outage.lostUtcMs) << " Lost " << m_strPort
+                      << ": " << event.text
+                      << ". Waiting for it to come back; readings are missed meanwhile."
+                      << std::endl;
+                break;
+            case RunEventKind::ForeignDevice:
+                m_err << "Not resuming on " << m_strPort << ": " << event.text
+                      << " Still waiting for the run's own device." << std::endl;
+                break;
+            case RunEventKind::ReadingFailed:
+                m_err << "The amplifier gave no valid reply: " << event.text << std::endl;
+                break;
+            case RunEventKind::LinesWaiting:
+                m_err << CountOf(static_cast<std::int64_t>(event.lines), "line", "lines")
+                      << " waiting to be written to the data file: " << event.text << std::endl;
+                break;
+            case RunEventKind::LinesCaughtUp:
+                m_err << "The waiting lines are now written to " << m_strFile << "." << std::endl;
+                break;
+            case RunEventKind::RecordFailed: ReportRecordProblem(m_err, event.text); break;
+            case RunEventKind::ReadingAnswered:   // the status line on standard output says it
+            case RunEventKind::ReadingMissed:     // told once, when the device went
+            case RunEventKind::StoreFull: break;  // the file is what a recording keeps
+        }
+    }
+
     std::ostream& m_err;
     const std::string& m_strFile;
     std::string m_strPort;
-    std::size_t m_nPendingBefore = 0;
 };
 }  // namespace
 
@@ -116,11 +129,10 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     WarningReporter warnings(err, request.file, port);
     RunEnd why = RunEnd::Signal;
     while (WaitForTick(clock, originMs, stopRequested)) {
-        const TickResult tick = run.OnTimer();
-        if (!tick.readingTaken) continue;
-        if (tick.reading.Valid()) out << FormatStatusLine(readings) << std::endl;
+        const TickReport tick = run.OnTimer();
+        if (!tick.readingDue) continue;
+        if (tick.Has(RunEventKind::ReadingAnswered)) out << FormatStatusLine(readings) << std::endl;
         warnings.Report(tick);
-        ReportRecordProblem(err, tick.recordProblem);
         if (request.readings > 0 && run.ReadingsTaken() >= request.readings) {
             why = RunEnd::ReadingsDone;
             break;

@@ -40,15 +40,14 @@ TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
     constexpr long kReadings = SampleStore::kCapacity + 4464;  // 70,000
     long refused = 0;
     for (long reading = 0; reading < kReadings; ++reading) {
-        TickResult result;
+        TickReport result;
         for (int tick = 0; tick < 2; ++tick) {
             clock.Advance(1000);
             result = run.OnTimer();
         }
-        ASSERT_TRUE(result.readingTaken);
-        ASSERT_TRUE(result.file.wroteAll);
-        ASSERT_NE(result.sampleStored, result.storeFull);
-        if (result.storeFull) ++refused;
+        ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
+        ASSERT_FALSE(result.Has(RunEventKind::LinesWaiting));
+        if (result.Has(RunEventKind::StoreFull)) ++refused;
     }
     run.StopMeasurement();
 

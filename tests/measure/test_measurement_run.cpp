@@ -106,7 +106,7 @@ TEST_F(RunTest, ReadingComesEveryIntervalTicks) {
 }
 
 TEST_F(RunTest, IdleTicksDoNothing) {
-    EXPECT_FALSE(run.OnTimer().readingTaken);
+    EXPECT_FALSE(run.OnTimer().readingDue);
     EXPECT_EQ(state.tickCount, 0);
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(line->wire, "");
@@ -117,11 +117,11 @@ TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     // First reading: the voltage; no current has been measured yet, so it and the impedance
     // are unknown, not a current invented at the floor.
     clock.Advance(88000);  // the reading starts 90 s after the time zero
-    TickResult first;
+    TickReport first;
     TickUntilReading(&first);
-    EXPECT_TRUE(first.reading.Valid());
-    EXPECT_TRUE(first.sampleStored);
-    EXPECT_TRUE(first.file.wroteAll);
+    // Answered, stored and written: nothing else to tell.
+    EXPECT_EQ(Kinds(first), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
+    EXPECT_EQ(first.events[0].reading.quantity, Quantity::Voltage);
     EXPECT_DOUBLE_EQ(readings.elapsedSeconds, 90.0);
     EXPECT_DOUBLE_EQ(readings.voltage, 0.1);
     EXPECT_TRUE(std::isnan(readings.current));
@@ -277,11 +277,10 @@ TEST_F(RunTest, InvalidReplyRecordsNothingButTheRunGoesOn) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();  // a good voltage reading
     line->responder = Amplifier("1.0", "0", "ERR", "nan");
-    TickResult bad;
+    TickReport bad;
     TickUntilReading(&bad);
-    EXPECT_FALSE(bad.reading.Valid());
-    EXPECT_NE(bad.reading.problem.find("current amplitude"), std::string::npos);
-    EXPECT_FALSE(bad.sampleStored);
+    ASSERT_EQ(Kinds(bad), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
+    EXPECT_NE(bad.events[0].text.find("current amplitude"), std::string::npos);
     EXPECT_EQ(store.count, 1);
     EXPECT_EQ(ReadLines(path).size(), 1u);
     EXPECT_EQ(repaints, 2);  // the window still learns of it
@@ -293,12 +292,12 @@ TEST_F(RunTest, SilentAmplifierCostsOneTimeOutPerReading) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();
     const int before = clock.Milliseconds();
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
     // Two seconds of ticks plus the time-out of the amplitude query; no phase query follows.
     EXPECT_EQ(clock.Milliseconds() - before, 2000 + 300);
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 3\r");
-    EXPECT_FALSE(result.reading.Valid());
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
     EXPECT_EQ(store.count, 0);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
@@ -310,25 +309,23 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     ASSERT_EQ(ReadLines(path).size(), 2u);
 
     line->Unplug();
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);  // due at 6 s: finds the device gone
-    EXPECT_TRUE(result.deviceLost);
-    EXPECT_TRUE(result.waitingForDevice);
-    EXPECT_FALSE(result.reading.Valid());
-    EXPECT_NE(result.deviceProblem.find("no longer there"), std::string::npos)
-        << result.deviceProblem;
-    EXPECT_EQ(result.outage.missedReadings, 1);
+    ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::DeviceLost});
+    EXPECT_NE(result.events[0].text.find("no longer there"), std::string::npos)
+        << result.events[0].text;
+    EXPECT_EQ(result.events[0].outage.missedReadings, 1);
     EXPECT_TRUE(run.IsMeasuring());
     EXPECT_TRUE(run.IsWaitingForDevice());
     EXPECT_EQ(state.port, nullptr);
 
     const int opensBefore = line->opens;
     for (int missed = 2; missed <= 4; ++missed) {
-        TickUntilReading(&result);        // 8, 10, 12 s: the device is still gone
-        EXPECT_FALSE(result.deviceLost);  // told once, not at every missed reading
-        EXPECT_TRUE(result.waitingForDevice);
-        EXPECT_EQ(result.outage.missedReadings, missed);
-        EXPECT_NE(result.deviceProblem.find("No such file or directory"), std::string::npos);
+        TickUntilReading(&result);  // 8, 10, 12 s: the device is still gone
+        // Lost is told once, not at every missed reading.
+        ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+        EXPECT_EQ(result.events[0].outage.missedReadings, missed);
+        EXPECT_NE(result.events[0].text.find("No such file or directory"), std::string::npos);
     }
     EXPECT_EQ(line->opens, opensBefore);          // every attempt was refused
     EXPECT_EQ(factory.lastDevice, "/dev/ttyS1");  // the same port each time
@@ -338,11 +335,12 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     line->wire.clear();
     const long long sleptBefore = clock.Slept();
     TickUntilReading(&result);  // 14 s: back, prepared again, and read 300 ms later
-    EXPECT_TRUE(result.deviceBack);
-    EXPECT_FALSE(result.waitingForDevice);
-    EXPECT_EQ(result.endedOutage.missedReadings, 4);
-    EXPECT_EQ(result.endedOutage.backMs - result.endedOutage.lostMs, 4 * 2000);
-    EXPECT_TRUE(result.reading.Valid()) << result.reading.problem;
+    ASSERT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::ReadingAnswered}));
+    const Outage ended = result.events[0].outage;
+    EXPECT_EQ(ended.missedReadings, 4);
+    EXPECT_EQ(ended.backMs - ended.lostMs, 4 * 2000);
+    EXPECT_FALSE(run.IsWaitingForDevice());
     EXPECT_EQ(clock.Slept() - sleptBefore, 300);  // the settling wait
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(line->dtrLog.back(), 'H');  // the reading was the voltage; the current comes next
@@ -351,7 +349,7 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     EXPECT_EQ(run.ReadingsTaken(), 7);
     EXPECT_EQ(run.ReadingsAnswered(), 3);
     ASSERT_EQ(run.Outages().size(), 1u);
-    EXPECT_EQ(run.Outages()[0].backMs, result.endedOutage.backMs);
+    EXPECT_EQ(run.Outages()[0].backMs, ended.backMs);
     // The same file and time zero: the time column goes on, with a gap. The current from
     // before the outage is not paired with the voltage after it: the chart shows a gap
     // rather than a line across the outage.
@@ -370,17 +368,17 @@ TEST_F(RunTest, RepeatedDropoutsLoseOnlyTheReadingsWhileTheDeviceIsGone) {
     // 300 ms before its reading.
     for (int outage = 1; outage <= 3; ++outage) {
         for (int reading = 0; reading < 2; ++reading) {
-            TickResult result;
+            TickReport result;
             TickUntilReading(&result);
-            ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
+            ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
         }
         line->Unplug();
         for (int missed = 0; missed < outage; ++missed) TickUntilReading();
         line->Plug();
     }
-    TickResult back;
+    TickReport back;
     TickUntilReading(&back);
-    EXPECT_TRUE(back.deviceBack);
+    EXPECT_TRUE(back.Has(RunEventKind::DeviceBack));
 
     std::vector<std::string> times;
     for (const std::string& text : ReadLines(path)) times.push_back(text.substr(0, text.find(' ')));
@@ -401,17 +399,18 @@ TEST_F(RunTest, ADeviceBackOnlyForAMomentTellsTheOutageThatEndedAndTheNewOne) {
     line->Plug();
     // It takes "LOCL 1" and is gone again before the reading.
     line->vanishAfterWrites = static_cast<int>(line->wire.size() + std::string("LOCL 1\r").size());
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.deviceBack);
-    EXPECT_EQ(result.endedOutage.missedReadings, 2);
-    EXPECT_GE(result.endedOutage.backMs, result.endedOutage.lostMs);
-    EXPECT_TRUE(result.deviceLost);
-    EXPECT_TRUE(result.waitingForDevice);
-    EXPECT_EQ(result.outage.backMs, -1);
-    EXPECT_EQ(result.outage.missedReadings, 1);
+    // Both, in the order they happened.
+    ASSERT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::DeviceLost}));
+    const Outage& ended = result.events[0].outage;
+    EXPECT_EQ(ended.missedReadings, 2);
+    EXPECT_GE(ended.backMs, ended.lostMs);
+    EXPECT_EQ(result.events[1].outage.backMs, -1);
+    EXPECT_EQ(result.events[1].outage.missedReadings, 1);
     ASSERT_EQ(run.Outages().size(), 2u);
-    EXPECT_EQ(run.Outages()[0].backMs, result.endedOutage.backMs);
+    EXPECT_EQ(run.Outages()[0].backMs, ended.backMs);
     EXPECT_TRUE(run.IsWaitingForDevice());
 }
 
@@ -436,15 +435,14 @@ TEST_F(RunTest, StopWhileWaitingEndsTheRunAtOnce) {
 TEST_F(RunTest, WriteTimeOutIsAFailedReadingNotALostDevice) {
     ASSERT_TRUE(Begin(2));
     line->writesTimeOut = true;
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_FALSE(result.reading.Valid());
-    EXPECT_FALSE(result.deviceLost);
+    ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
     EXPECT_FALSE(run.IsWaitingForDevice());
-    EXPECT_NE(result.reading.problem.find("could not be sent"), std::string::npos);
+    EXPECT_NE(result.events[0].text.find("could not be sent"), std::string::npos);
     line->writesTimeOut = false;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.reading.Valid()) << result.reading.problem;
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
     EXPECT_EQ(ReadLines(path).size(), 1u);
     EXPECT_TRUE(run.Outages().empty());
 }
@@ -452,31 +450,36 @@ TEST_F(RunTest, WriteTimeOutIsAFailedReadingNotALostDevice) {
 TEST_F(RunTest, RepaintIsRequestedAlsoWhenTheLineWaits) {
     ASSERT_TRUE(Begin(2));
     run.m_strDataFile = dir.File("missing/run.txt");
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
     EXPECT_EQ(repaints, 1);
-    EXPECT_TRUE(result.sampleStored);
-    EXPECT_EQ(result.file.pending, 1u);
+    ASSERT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                        RunEventKind::LinesWaiting}));
+    EXPECT_EQ(result.events[1].lines, 1u);
+    EXPECT_NE(result.events[1].text.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(store.count, 1);
     EXPECT_EQ(run.PendingLines(), 1u);
 
     std::filesystem::create_directory(dir.Path() / "missing");
     TickUntilReading(&result);
-    EXPECT_EQ(result.file.pending, 0u);
+    EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                        RunEventKind::LinesCaughtUp}));
+    EXPECT_EQ(run.PendingLines(), 0u);
     EXPECT_EQ(ReadLines(run.m_strDataFile).size(), 2u);
 }
 
 TEST_F(RunTest, FullStoreRefusesSamplesWhileTheFileGetsEveryLine) {
     ASSERT_TRUE(Begin(2));
     store.count = SampleStore::kCapacity - 1;
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.sampleStored);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
     EXPECT_EQ(store.count, SampleStore::kCapacity);
     for (int i = 0; i < 3; ++i) {
         TickUntilReading(&result);
-        EXPECT_FALSE(result.sampleStored);
-        EXPECT_TRUE(result.storeFull);
-        EXPECT_TRUE(result.file.wroteAll);
+        // The file still gets the line: no lines wait.
+        EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                            RunEventKind::StoreFull}));
     }
     EXPECT_EQ(store.count, SampleStore::kCapacity);
     EXPECT_EQ(ReadLines(path).size(), 4u);

@@ -69,10 +69,10 @@ TEST(DefaultPortFactory, AWholeRunOnTheSimulatorAlternatesVoltageAndCurrent) {
     const std::complex<double> z = SampleModel().Impedance(0.0);
     for (int reading = 0; reading < 6; ++reading) {
         clock.Advance(1000);
-        EXPECT_FALSE(run.OnTimer().readingTaken);
+        EXPECT_FALSE(run.OnTimer().readingDue);
         clock.Advance(1000);
-        const TickResult result = run.OnTimer();
-        ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
+        const TickReport result = run.OnTimer();
+        ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
         EXPECT_NEAR(readings.voltage, 0.1, 1e-4);
         if (reading > 0) {
             // A wrong channel (DTR ignored) would be off by orders of magnitude.

@@ -143,26 +143,26 @@ void RunStatusTextTest::alertKeepsWhatLastsAndDropsTheRest() {
 
 void RunStatusTextTest::warningsFollowTheTicks() {
     RunWarnings warnings;
-    TickResult bad;
-    bad.readingTaken = true;
-    bad.reading.problem = "no reply";
+    TickReport bad;
+    bad.readingDue = true;
+    bad.Add(RunEventKind::ReadingFailed, "no reply");
     warnings.Update(bad);
     QCOMPARE(warnings.noValidReply, std::string("no reply"));
 
-    TickResult idleTick;  // no reading: nothing changes
+    TickReport idleTick;  // no reading: nothing changes
     warnings.Update(idleTick);
     QCOMPARE(warnings.noValidReply, std::string("no reply"));
 
-    TickResult waiting;  // the device is gone: no reply is expected, the head line says so
-    waiting.readingTaken = waiting.waitingForDevice = true;
-    waiting.reading.problem = "waiting for the device: /dev/ttyUSB0: No such file or directory";
+    TickReport waiting;  // the device is gone: no reply is expected, the head line says so
+    waiting.readingDue = true;
+    waiting.Add(RunEventKind::ReadingMissed, "/dev/ttyUSB0: No such file or directory");
     warnings.Update(waiting);
     QCOMPARE(warnings.noValidReply, std::string());
 
     warnings.Update(bad);
-    TickResult good;
-    good.readingTaken = true;
-    good.reading.amplitudeValid = good.reading.phaseValid = true;
+    TickReport good;
+    good.readingDue = true;
+    good.Add(RunEventKind::ReadingAnswered);
     warnings.Update(good);
     QCOMPARE(warnings.noValidReply, std::string());
     QCOMPARE(warnings.lastOutage, std::string());
@@ -170,20 +170,19 @@ void RunStatusTextTest::warningsFollowTheTicks() {
 
 void RunStatusTextTest::aDeviceBackAndGoneAgainInOneTickTellsTheOutageThatEnded() {
     RunWarnings warnings;
-    TickResult tick;
-    tick.readingTaken = true;
-    tick.deviceBack = true;
-    tick.endedOutage.lostMs = 1000;
-    tick.endedOutage.backMs = 1000 + 192000;
-    tick.endedOutage.lostUtcMs = k031209;
-    tick.endedOutage.backUtcMs = k031521;
-    tick.endedOutage.missedReadings = 42;
+    warnings.noValidReply = "no reply";
+    TickReport tick;
+    tick.readingDue = true;
+    Outage& ended = tick.Add(RunEventKind::DeviceBack).outage;
+    ended.lostMs = 1000;
+    ended.backMs = 1000 + 192000;
+    ended.lostUtcMs = k031209;
+    ended.backUtcMs = k031521;
+    ended.missedReadings = 42;
     // The reading right after the return found it gone again.
-    tick.deviceLost = tick.waitingForDevice = true;
-    tick.reading.portFailed = true;
-    tick.reading.problem = "/dev/ttyUSB0: the device hung up";
-    tick.outage.lostUtcMs = k031521;
-    tick.outage.missedReadings = 1;
+    Outage& again = tick.Add(RunEventKind::DeviceLost, "/dev/ttyUSB0: the device hung up").outage;
+    again.lostUtcMs = k031521;
+    again.missedReadings = 1;
     warnings.Update(tick);
     QCOMPARE(warnings.lastOutage, std::string("The device was gone from 03:12:09 to 03:15:21 "
                                               "(3 min 12 s); 42 readings missed"));
