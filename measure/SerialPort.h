@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "DeviceIdentity.h"
+
 enum class SerialParity { None, Even, Odd };
 
 // Line settings, time-outs and queue sizes of the lock-in amplifier's link.
@@ -82,4 +84,8 @@ class SerialPortFactory {
 public:
     virtual ~SerialPortFactory() = default;
     virtual std::unique_ptr<SerialPort> Create(const std::string& device) = 0;
+    // What identifies the device now at that name (see DeviceIdentity), asked right after
+    // it opened. Empty where nothing does: then only the name tells devices apart, which is
+    // what a factory that does not override this says.
+    virtual DeviceIdentity Identify(const std::string& /*device*/) { return {}; }
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "SimProcess.h"
 #include "TempDir.h"
 #include "app/ports/PortFactory.h"
 #include "measure/MeasurementRun.h"
@@ -34,6 +35,16 @@ TEST(DefaultPortFactory, SimIsTheSimulatorAndEverythingElseASerialDevice) {
     ASSERT_TRUE(sim->Configure(SerialSettings{}));
     EXPECT_EQ(sim->ReadByte().status, SerialRead::Status::TimedOut);
     EXPECT_EQ(clock.Milliseconds(), 300);
+}
+
+TEST(DefaultPortFactory, NothingIdentifiesTheSimulatorOrAPseudoTerminalSoThePathDecides) {
+    DefaultPortFactory factory;
+    EXPECT_EQ(factory.Identify(PortMap::kSimulated), DeviceIdentity{});
+    SimProcess sim;  // a pseudo-terminal, behind a link of its own
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    const DeviceIdentity pty = factory.Identify(sim.DevicePath());
+    EXPECT_FALSE(pty.Identifies()) << pty.Describe();
+    EXPECT_EQ(pty.vendorProduct, "");
 }
 
 TEST(DefaultPortFactory, SimulatorFaultsApplyToPortsMadeAfterwards) {

@@ -1,10 +1,12 @@
 // varkel-sim as a program: its options reach the amplifier, it stops cleanly on a signal,
-// and it keeps serving across a client's close and reopen.
+// it keeps serving across a client's close and reopen, and its link never outlives its
+// terminal.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -224,13 +226,54 @@ TEST(VarkelSim, UnpluggedItIsGoneFromItsPathAndComesBackFreshWithNothingOfTheOld
     EXPECT_EQ(ReadReply(port, kQuietMs).reply, "");
 }
 
-TEST(VarkelSim, StopsCleanlyOnEitherSignal) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+// True while path is a symbolic link, whether or not what it points at exists.
+bool IsLink(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_symlink(path, ignored);
+}
+
+TEST(VarkelSim, StopsCleanlyOnEachSignalAndTakesItsLinkAlong) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SimProcess sim;
         ASSERT_TRUE(sim.Start()) << sim.Error();
+        ASSERT_TRUE(IsLink(sim.DevicePath())) << sim.DevicePath();
         ASSERT_EQ(sim.Signal(signal), 0) << signal;
         EXPECT_EQ(sim.Wait(), 0) << signal;
+        EXPECT_FALSE(IsLink(sim.DevicePath())) << signal;
     }
+}
+
+TEST(VarkelSim, AHangUpRemovesTheLinkAtOnceAndTheProgramServesOnUntilStopped) {
+    const TempDir dir;
+    const std::string log = dir.File("wire.log");
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--fault", "hangup", "--fault-after", "0", "--log", log}))
+        << sim.Error();
+    const std::string link = sim.DevicePath();
+    ASSERT_TRUE(IsLink(link));
+    QtSerialPort port;
+    ASSERT_TRUE(port.Open(link)) << port.ErrorText();
+    Send(port, "O");  // the first byte makes the device vanish
+    // The log notes the hang-up only after the link is gone.
+    ASSERT_TRUE(WaitForLogLine(log, "-- hangup"));
+    EXPECT_FALSE(IsLink(link));
+    QtSerialPort again;
+    EXPECT_FALSE(again.Open(link)) << "a hung-up device is not there to reopen";
+    EXPECT_EQ(sim.Signal(0), 0) << "still running";
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST(VarkelSim, ALinkThatCannotBeMadeStopsTheStartAndLeavesNothingBehind) {
+    const TempDir dir;
+    const std::string occupied = dir.File("amplifier");  // a folder: no link can replace it
+    std::filesystem::create_directory(occupied);
+    EXPECT_EQ(RunSimToEnd({"--link", occupied}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(occupied));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"amplifier"});
+    EXPECT_EQ(RunSimToEnd({"--link", dir.File("missing/amplifier")}), 1);
 }
 
 TEST(VarkelSim, HelpAndBadOptions) {

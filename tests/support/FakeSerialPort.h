@@ -5,8 +5,10 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "measure/Clock.h"
 #include "measure/SerialPort.h"
@@ -162,11 +164,23 @@ public:
         lastDevice = device;
         return std::make_unique<FakeSerialPort>(m_pLine, m_pClock);
     }
+    // What Identify reports for device from now on; a device never set identifies nothing.
+    // Set it again mid-run to play another adapter turning up at the same path.
+    void SetIdentity(const std::string& device, DeviceIdentity identity) {
+        m_identities[device] = std::move(identity);
+    }
+    DeviceIdentity Identify(const std::string& device) override {
+        identified.push_back(device);
+        const auto found = m_identities.find(device);
+        return found == m_identities.end() ? DeviceIdentity{} : found->second;
+    }
     std::string lastDevice;
+    std::vector<std::string> identified;  // every device Identify was asked about, in order
 
 private:
     std::shared_ptr<FakeLine> m_pLine;
     Clock* m_pClock;
+    std::map<std::string, DeviceIdentity> m_identities;
 };
 
 // An amplifier that answers like the instrument: the voltage channel (DTR low) replies
