@@ -93,6 +93,8 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     }
     m_strPortName = portName;
     m_strDevice = m_link.Device();
+    // Noted now, so that after a dropout the run resumes only on this very device.
+    m_deviceIdentity = m_link.IdentifyDevice();
     m_state.ticksPerReading = nInterval;
     m_store.count = 0;
     m_state.tickCount = 0;
@@ -111,6 +113,8 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     m_record.programVersion = kVarkelVersion;
     m_record.port = m_strPortName;
     m_record.device = m_strDevice;
+    m_record.deviceIdentity =
+        m_deviceIdentity.Identifies() ? m_deviceIdentity.Describe() : std::string();
     m_record.intervalSeconds = nInterval;
     m_record.simulated = m_strDevice == PortMap::kSimulated;
     SetTimeZero();  // writes the record
@@ -230,6 +234,20 @@ void MeasurementRun::EnterWaiting(TickReport& report, const std::string& why) {
 bool MeasurementRun::Reconnect(TickReport& report, std::string* problem) {
     if (!OpenPort(m_strPortName)) {
         *problem = m_link.OpenError();
+        return false;
+    }
+    // Nothing is sent before the device is known to be the run's own: after a hub reset the
+    // path may lead to another setup's adapter, whose readings must not enter this file.
+    const DeviceIdentity found = m_link.IdentifyDevice();
+    if (!IsSameDevice(m_deviceIdentity, found, problem)) {
+        ClosePort();
+        // Right after a device appears the system may not have described it yet; it is told
+        // only once it says who it is, and once for each device found, not at every retry.
+        const bool described = found.Identifies() || !found.vendorProduct.empty();
+        if (described && *problem != m_strForeignDevice) {
+            m_strForeignDevice = *problem;
+            report.Add(RunEventKind::ForeignDevice, *problem);
+        }
         return false;
     }
     const long long openedMs = m_clock.Milliseconds();

@@ -159,6 +159,7 @@ private:
     std::int64_t m_nReadingsAnswered = 0;
     bool m_bHasRun = false;
     std::string m_strForeignDevice;
+    DeviceIdentity m_deviceIdentity;  // of the device the run began on
     RunRecord m_record;
     // The data file the record belongs to: the last run's, which may still have lines
     // waiting after the next Start has named a new file in m_strDataFile.

@@ -22,6 +22,8 @@ struct RunRecord {
     long long startedUtcMs = 0;  // the run's time zero: column 1 counts seconds from here
     std::string port;            // as chosen: "COM2", a device path, "sim"
     std::string device;          // the device actually opened
+    std::string deviceIdentity;  // what identifies it (serial number, by-id link); empty when
+                                 // nothing does and the path alone decides
     int intervalSeconds = 0;
     bool simulated = false;
     std::int64_t readingsAttempted = 0;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "DeviceIdentity.h"
 #include "MeasurementState.h"
 
 class Clock;
@@ -67,6 +68,9 @@ public:
     const std::string& OpenError() const { return m_strOpenError; }
     // The device the last OpenPort tried, as the port map gave it.
     const std::string& Device() const { return m_strDevice; }
+    // What tells that device from another one (serial number, by-id link), as the system
+    // reports it now; empty where nothing does.
+    DeviceIdentity IdentifyDevice() const { return m_factory.Identify(m_strDevice); }
 
     // 19,200 bit/s, 8 data bits, no parity, 2 stop bits, no flow control, DTR and RTS low,
     // 300 ms per byte read, 400 ms per byte write, queues 8192 / 1024. False, with why in

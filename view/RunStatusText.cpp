@@ -73,7 +73,7 @@ std::string WaitingForDevice(const RunState& run) {
     std::string text = "Waiting for " + run.portLabel + " since " +
                        FormatLocalTimeOfDay(run.waitingSinceUtcMs) + "; " +
                        CountOf(run.missedReadings, "reading", "readings") + " missed";
-    if (!run.foreignDevice.empty()) text += " (" + run.foreignDevice + ")";
+    if (!run.foreignDevice.empty()) text += ". " + run.foreignDevice;
     return text;
 }
 

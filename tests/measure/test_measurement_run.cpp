@@ -362,6 +362,53 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     EXPECT_TRUE(std::isnan(store.impedance[2]));
 }
 
+TEST_F(RunTest, AfterADropoutTheRunResumesOnlyOnItsOwnDevice) {
+    DeviceIdentity own;
+    own.serialNumber = "A50285BI";
+    own.vendorProduct = "0403:6001";
+    own.description = "FT232R USB UART";
+    DeviceIdentity other = own;
+    other.serialNumber = "B7";
+    factory.SetIdentity("/dev/ttyS1", own);
+    ASSERT_TRUE(Begin(2));
+    TickUntilReading();
+    line->Unplug();
+    TickUntilReading();  // lost
+
+    // A hub reset brings another setup's adapter back under the run's path: nothing is sent
+    // to it, it is named once, and the run keeps waiting.
+    factory.SetIdentity("/dev/ttyS1", other);
+    line->Plug();
+    line->wire.clear();
+    TickReport result;
+    TickUntilReading(&result);
+    ASSERT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ForeignDevice,
+                                                        RunEventKind::ReadingMissed}));
+    EXPECT_NE(result.events[0].text.find("B7"), std::string::npos) << result.events[0].text;
+    EXPECT_EQ(result.events[1].text, result.events[0].text);
+    EXPECT_EQ(run.ForeignDevice(), result.events[0].text);
+    EXPECT_EQ(line->wire, "");
+    EXPECT_FALSE(line->open);
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+
+    // A device the system has not described yet is not taken, and not told of either.
+    factory.SetIdentity("/dev/ttyS1", DeviceIdentity{});
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+    EXPECT_EQ(line->wire, "");
+
+    // Its own adapter back: resumed, as after any dropout.
+    factory.SetIdentity("/dev/ttyS1", own);
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::ReadingAnswered}));
+    EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\r");
+    EXPECT_EQ(run.ForeignDevice(), "");
+    EXPECT_EQ(run.Outages().at(0).missedReadings, 4);
+    EXPECT_EQ(run.Record().deviceIdentity, "FT232R USB UART, serial number A50285BI (0403:6001)");
+}
+
 TEST_F(RunTest, RepeatedDropoutsLoseOnlyTheReadingsWhileTheDeviceIsGone) {
     ASSERT_TRUE(Begin(2));
     // Two good readings, then an outage of 1, 2 and 3 missed readings; each return settles

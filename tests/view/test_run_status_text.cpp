@@ -126,10 +126,10 @@ void RunStatusTextTest::alertKeepsWhatLastsAndDropsTheRest() {
     QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)), QString());
 
     run.waitingForDevice = true;
-    run.foreignDevice = "found FT232R USB UART, serial number B7 in its place";
+    run.foreignDevice = "The device there now is FT232R USB UART, serial number B7.";
     QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)),
-             QString("Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings missed (found "
-                     "FT232R USB UART, serial number B7 in its place)"));
+             QString("Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings missed. The "
+                     "device there now is FT232R USB UART, serial number B7."));
     run.waitingForDevice = false;
     warnings.noValidReply = "no reply came";
     run.pendingLines = 2;
