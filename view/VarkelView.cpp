@@ -1,8 +1,12 @@
 #include "VarkelView.h"
 
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWheelEvent>
 
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
@@ -19,7 +23,26 @@ constexpr int kTickMs = 1000;
 
 CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const SampleStore& store,
                          UiPrompts& prompts, QWidget* pParent)
-    : QWidget(pParent), m_run(run), m_readings(readings), m_store(store), m_prompts(prompts) {
+    : QWidget(pParent),
+      m_run(run),
+      m_readings(readings),
+      m_store(store),
+      m_prompts(prompts),
+      m_interaction({
+          [this]() -> const ChartMappings& { return CurrentDrawing(); },
+          [this] { return ShownSamples(); },
+          // A live run's times come from a steady clock and never decrease.
+          [this] { return m_pShownRun ? m_pShownRun->timeSorted : true; },
+          [this] { update(); },
+          [this](const QString& text) { emit sampleReadoutChanged(text); },
+          [this](bool grabbing) {
+              if (grabbing) {
+                  setCursor(Qt::ClosedHandCursor);
+              } else {
+                  unsetCursor();
+              }
+          },
+      }) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
     setMouseTracking(true);                 // the sample readout follows the pointer
     setFocusPolicy(Qt::WheelFocus);         // Home resets the zoom
@@ -184,7 +207,7 @@ const Readings& CVarkelView::ShownReadings() const {
 }
 
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
-    RenderMeasurement(image, ShownReadings(), ShownSamples(), m_views, drawn);
+    RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn);
 }
 
 void CVarkelView::PaintBackBuffer() {
@@ -203,7 +226,7 @@ void CVarkelView::paintEvent(QPaintEvent* event) {
     if (!m_bDrawnValid) return;
     QPainter painter(this);
     painter.drawImage(event->rect(), m_backBuffer, event->rect());
-    RefreshReadout();
+    m_interaction.RefreshReadout();
 }
 
 void CVarkelView::timerEvent(QTimerEvent* event) {
@@ -212,4 +235,68 @@ void CVarkelView::timerEvent(QTimerEvent* event) {
         return;
     }
     OnTimer();
+}
+
+void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
+    m_pShownRun = std::move(run);
+    // Another run on the charts: the last run's summary no longer describes what is shown.
+    if (m_bRunSummaryShown) {
+        m_bRunSummaryShown = false;
+        PublishRunStatus();
+    }
+    ResetZoom();
+    m_interaction.ClearReadout();
+    update();
+}
+
+void CVarkelView::ShowLiveRun() {
+    m_pShownRun.reset();
+    ResetZoom();
+    m_interaction.ClearReadout();
+    update();
+}
+
+void CVarkelView::ResetZoom() { m_interaction.Reset(); }
+
+void CVarkelView::SetLogImpedanceAxis(bool on) { m_interaction.SetLogImpedanceAxis(on); }
+
+const ChartMappings& CVarkelView::CurrentDrawing() {
+    if (!m_bDrawnValid || m_backBuffer.size() != size()) PaintBackBuffer();
+    return m_drawn;
+}
+
+void CVarkelView::wheelEvent(QWheelEvent* event) {
+    event->setAccepted(m_interaction.Wheel(*event));
+}
+
+void CVarkelView::mousePressEvent(QMouseEvent* event) {
+    if (!m_interaction.Press(*event)) QWidget::mousePressEvent(event);
+}
+
+void CVarkelView::mouseMoveEvent(QMouseEvent* event) { m_interaction.Move(*event); }
+
+void CVarkelView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_interaction.Release(*event)) QWidget::mouseReleaseEvent(event);
+}
+
+void CVarkelView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!m_interaction.DoubleClick(*event)) QWidget::mouseDoubleClickEvent(event);
+}
+
+void CVarkelView::keyPressEvent(QKeyEvent* event) {
+    if (m_interaction.Key(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CVarkelView::enterEvent(QEnterEvent* event) {
+    m_interaction.Enter(event->position().toPoint());
+    QWidget::enterEvent(event);
+}
+
+void CVarkelView::leaveEvent(QEvent* event) {
+    m_interaction.Leave();
+    QWidget::leaveEvent(event);
 }

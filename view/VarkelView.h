@@ -5,14 +5,13 @@
 // commands. Destroying it ends a running measurement.
 
 #include <QImage>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
-#include "ChartNavigation.h"
+#include "ChartInteraction.h"
 #include "RunStatusText.h"
 #include "measure/MeasurementRun.h"
 
@@ -74,16 +73,16 @@ public:
     const RecordedRun* ShownRun() const { return m_pShownRun.get(); }
 
     // How the charts are looked at: the zoom (fixed ranges) and the impedance axis.
-    const ChartViews& Views() const { return m_views; }
+    const ChartViews& Views() const { return m_interaction.Views(); }
     // How they came out at the last paint.
     const ChartMappings& DrawnCharts() const { return m_drawn; }
     // Back to the automatic ranges: the picture as before any zoom (double-click, Home).
     void ResetZoom();
     void SetLogImpedanceAxis(bool on);
-    bool LogImpedanceAxis() const { return m_views.logImpedance; }
+    bool LogImpedanceAxis() const { return Views().logImpedance; }
 
     // The sample under the pointer in words, empty while the pointer is off the charts.
-    const QString& SampleReadout() const { return m_strReadout; }
+    const QString& SampleReadout() const { return m_interaction.Readout(); }
 
     // The process-wide first-paint flag: true until the first paint of any view.
     static bool FirstPaintPending();
@@ -107,7 +106,7 @@ protected:
     virtual int StartTickTimer();
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    // Zoom, pan, reset and the sample readout (VarkelViewNavigation.cpp).
+    // Zoom, pan, reset and the sample readout: handed to the chart interaction.
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -128,11 +127,6 @@ private:
     // The drawing pointer positions are read through: the last paint's, if it was at the
     // view's present size, else a fresh one.
     const ChartMappings& CurrentDrawing();
-    void SetViews(const ChartViews& views);
-    void UpdateReadout(const QPoint& position);
-    // After a paint: the picture under a resting pointer may have changed (zoom, a reading).
-    void RefreshReadout();
-    void SetReadout(const QString& text);
 
     MeasurementRun& m_run;
     const Readings& m_readings;
@@ -144,15 +138,7 @@ private:
     int m_nTimerId = 0;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
-    ChartViews m_views;
-    ChartMappings m_drawn;  // of the back buffer's last paint
+    ChartMappings m_drawn;                           // of the back buffer's last paint
     bool m_bDrawnValid = false;
-    QString m_strReadout;
-    bool m_bPointerInside = false;
-    QPoint m_lastPointer;
-    // A drag in progress: the chart grabbed, where, and the view and drawing then.
-    ChartId m_dragChart = ChartId::None;
-    QPoint m_dragStart;
-    ChartViews m_viewsAtPress;
-    ChartMappings m_drawnAtPress;
+    ChartInteraction m_interaction;
 };
