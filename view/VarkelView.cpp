@@ -8,6 +8,8 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 
+#include <filesystem>
+
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
 #include "UiPrompts.h"
@@ -136,6 +138,23 @@ void CVarkelView::ShowLinesWaitingWarning(const std::string& detail) {
                           "Lines of an earlier run are still waiting to be written to "
                           "this file. Choose another name for the new run.",
                           detail);
+}
+
+bool CVarkelView::QueryClose() {
+    if (m_run.IsMeasuring() || m_run.PendingLines() > 0) {
+        const DataFile::Status status = m_run.FlushDataFile();
+        if (status.pending > 0) {
+            const std::string file = std::filesystem::path(m_run.PendingFile()).filename().string();
+            const std::string text = std::to_string(status.pending) +
+                                     (status.pending == 1 ? " reading has" : " readings have") +
+                                     " not been written to " + file +
+                                     " yet and will be lost. Close anyway?";
+            if (!m_prompts.AskYesNo(kAppName, text, status.error)) return false;
+        }
+    }
+    // Ends a run now ("LOCL 0\r", port closed), not only when the view is destroyed later.
+    StopMeasurement(RunEnd::WindowClosed);
+    return true;
 }
 
 void CVarkelView::OnMeasurementStop() {

@@ -33,6 +33,10 @@ public:
     // The start sequence: data file name, empty data file, Setup, BeginMeasurement. 0 when
     // the run has begun, 1 when cancelled or failed (the user has been told why).
     int StartMeasurement();
+    // Whether the window may close: asks first when lines of a run could not be written and
+    // would be lost; when it may, ends a running measurement (its record says the window was
+    // closed).
+    bool QueryClose();
     // Stop: ends the run, then repaints.
     void OnMeasurementStop();
     // "Save data": does nothing.

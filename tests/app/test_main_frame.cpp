@@ -103,9 +103,10 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
         QCOMPARE(f.Action(id)->text(), text);
         QCOMPARE(f.Action(id)->data().toInt(), id);
     }
-    QCOMPARE(int(ID_FILE_SAVEDATA), 32771);
-    QCOMPARE(int(ID_MEASUREMENT_START), 32772);
-    QCOMPARE(int(ID_MEASUREMENT_STOP), 32773);
+    // The program's own commands keep their numbers: reached by them, not by the names.
+    QCOMPARE(f.Action(32771)->text(), QString("&Save data"));
+    QCOMPARE(f.Action(32772)->text(), QString("Start"));
+    QCOMPARE(f.Action(32773)->text(), QString("Stop"));
     // The measurement commands have no keys.
     QVERIFY(f.Action(ID_MEASUREMENT_START)->shortcuts().isEmpty());
     QVERIFY(f.Action(ID_MEASUREMENT_STOP)->shortcuts().isEmpty());
@@ -440,19 +441,20 @@ void MainFrameTest::tooltipsOnlyWhereGiven() {
     QCOMPARE(f.Action(ID_APP_EXIT)->toolTip(), QString("Exit"));
     QCOMPARE(f.Action(ID_VIEW_TOOLBAR)->toolTip(), QString("Toggle ToolBar"));
     QCOMPARE(f.Action(ID_VIEW_STATUS_BAR)->toolTip(), QString("Toggle StatusBar"));
-    // Pointing at a button: About shows "About", Start and Stop show nothing.
+    // Pointing at a button: About shows "About", Start and Stop show nothing. A button
+    // that showed a tip would replace the one showing at once (with its text, "Start"), so
+    // About's tip is shown first and must stay as it is.
     auto point = [&](int id) {
-        QToolTip::hideText();
         QWidget* button = f.frame->ToolBar()->widgetForAction(f.Action(id));
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(button, &help);
     };
-    point(ID_MEASUREMENT_START);
-    QVERIFY(!QToolTip::isVisible());
-    point(ID_MEASUREMENT_STOP);
-    QVERIFY(!QToolTip::isVisible());
     point(ID_APP_ABOUT);
     QTRY_COMPARE(QToolTip::text(), QString("About"));
+    point(ID_MEASUREMENT_START);
+    QCOMPARE(QToolTip::text(), QString("About"));
+    point(ID_MEASUREMENT_STOP);
+    QCOMPARE(QToolTip::text(), QString("About"));
 }
 
 void MainFrameTest::statusBarHasFourPanes() {
