@@ -79,12 +79,22 @@ protected:
 private:
     // A command as the menus, the toolbar and the keys offer it, and what it does.
     struct Command {
-        int id = 0;
+        Command(int commandId, QString menuText, QList<QKeySequence> accelerators = {},
+                std::function<void()> onTrigger = {}, std::function<bool()> enabled = {},
+                bool isCheckable = false)
+            : id(commandId),
+              text(std::move(menuText)),
+              keys(std::move(accelerators)),
+              handler(std::move(onTrigger)),
+              enabledWhen(std::move(enabled)),
+              checkable(isCheckable) {}
+
+        int id;
         QString text;                       // the menu's text; empty for keys alone
         QList<QKeySequence> keys;           // its accelerators
         std::function<void()> handler;      // none: nothing handles it, and it is disabled
         std::function<bool()> enabledWhen;  // none: enabled whenever it is handled
-        bool checkable = false;
+        bool checkable;
     };
     // Every command of the window, with its text, keys, handler and enabled state; its
     // prompt and tooltip come from the string table (CommandStringsFor).
