@@ -6,6 +6,8 @@
 
 #include "SampleReadout.h"
 
+#include <cmath>
+
 void ChartInteraction::Reset() {
     EndDrag();
     ChartViews automatic;
@@ -88,8 +90,55 @@ bool ChartInteraction::DoubleClick(const QMouseEvent& event) {
 }
 
 bool ChartInteraction::Key(const QKeyEvent& event) {
-    if (event.key() != Qt::Key_Home || event.modifiers() != Qt::NoModifier) return false;
-    Reset();
+    // The keypad's keys count as the others; Shift is how some layouts reach '+'.
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool plain = modifiers == Qt::NoModifier;
+    const bool shifted = modifiers == Qt::ShiftModifier;
+    const int key = event.key();
+    if (key == Qt::Key_Home && plain) {
+        Reset();
+        return true;
+    }
+    if ((key == Qt::Key_Plus && (plain || shifted)) || (key == Qt::Key_Equal && shifted)) {
+        return ZoomTimeByKey(WheelZoomFactor(kWheelNotch));
+    }
+    if (key == Qt::Key_Minus && plain) return ZoomTimeByKey(WheelZoomFactor(-kWheelNotch));
+    if (!plain) return false;
+    switch (key) {
+        case Qt::Key_Left: return PanTimeByKey(0.1);
+        case Qt::Key_Right: return PanTimeByKey(-0.1);
+        case Qt::Key_PageUp: return PanTimeByKey(1.0);
+        case Qt::Key_PageDown: return PanTimeByKey(-1.0);
+        default: return false;
+    }
+}
+
+ChartId ChartInteraction::KeyChart(const ChartMappings& drawn) {
+    // Time is shared: either chart's drawing serves, the impedance chart's first.
+    if (drawn.impedance.drawn) return ChartId::Impedance;
+    if (drawn.phase.drawn) return ChartId::Phase;
+    return ChartId::None;
+}
+
+bool ChartInteraction::ZoomTimeByKey(double factor) {
+    const ChartMappings& drawn = m_hooks.drawing();
+    const ChartId chart = KeyChart(drawn);
+    if (chart == ChartId::None) return false;
+    const CRect& plot = MappingOf(drawn, chart).plot;
+    SetViews(ZoomTime(m_views, drawn, chart, (plot.left + plot.right) / 2, factor));
+    RefreshReadout();
+    return true;
+}
+
+bool ChartInteraction::PanTimeByKey(double views) {
+    const ChartMappings& drawn = m_hooks.drawing();
+    const ChartId chart = KeyChart(drawn);
+    if (chart == ChartId::None) return false;
+    const CRect& plot = MappingOf(drawn, chart).plot;
+    // As a drag to the right by that share of the plot: earlier times come into view.
+    const int dx = static_cast<int>(std::lround(views * (plot.right - plot.left)));
+    SetViews(Pan(m_views, drawn, chart, dx, 0));
+    RefreshReadout();
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // ChartInteraction: how a person looks at the two charts. The wheel zooms time on both
 // charts (Shift: the value axis of the chart under the pointer), a drag pans, a double-click
-// or Home returns to the automatic view, and the sample under the pointer is read out.
+// or Home returns to the automatic view, and the sample under the pointer is read out. From
+// the keyboard: + and − zoom time around the middle, ← and → move it by a tenth of the view,
+// Page Up and Page Down by a whole view (Up: earlier).
 //
 // It holds the zoom, the drag and the readout and takes the widget's input events; the
 // widget paints what Views() says. What it needs of the widget comes through Hooks, so it
@@ -59,6 +61,15 @@ public:
     void Leave();
 
 private:
+    // One notch of a mouse wheel, in eighths of a degree: what + and − zoom by.
+    static constexpr int kWheelNotch = 120;
+
+    // The chart whose drawing the keys read time through; None when neither is drawn.
+    static ChartId KeyChart(const ChartMappings& drawn);
+    // Zooms time on both charts around the middle by factor, as the wheel does.
+    bool ZoomTimeByKey(double factor);
+    // Moves time on both charts by views widths of the view: positive shows earlier times.
+    bool PanTimeByKey(double views);
     void SetViews(const ChartViews& views);
     void SetReadout(const QString& text);
     void UpdateReadout(const QPoint& position);

@@ -12,6 +12,7 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include "ViewFixture.h"
@@ -81,6 +82,7 @@ private slots:
     void wheelZoomsTimeOnBothChartsAroundThePointer();
     void shiftWheelZoomsOnlyThatChartsValues();
     void dragPansWithThePointer();
+    void keysZoomAndPanTimeOnBothCharts();
     void doubleClickAndHomeRestoreTheAutomaticPicture();
     void wheelOffTheChartsDoesNothing();
     void aLiveRunKeepsAZoomedViewStill();
@@ -159,6 +161,57 @@ void ViewNavigationTest::dragPansWithThePointer() {
     // Moving without the button pans no more.
     Mouse(f.view, QEvent::MouseMove, to + QPoint(40, 40), Qt::NoButton, Qt::NoButton);
     QVERIFY(SameViews(f.view.Views(), panned));
+}
+
+void ViewNavigationTest::keysZoomAndPanTimeOnBothCharts() {
+    ShownView f;
+    f.view.ShowRecordedRun(SawRun());
+    QVERIFY(f.Exposed());
+    f.Picture();
+    const ChartMappings drawn = f.view.DrawnCharts();
+    const ChartMapping& chart = drawn.impedance;
+    const int middle = (chart.plot.left + chart.plot.right) / 2;
+    const int width = chart.plot.right - chart.plot.left;
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        ChartViews expected;  // from the automatic view as drawn
+    } const cases[] = {
+        {"+", Qt::Key_Plus, Qt::NoModifier, ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"Shift+=", Qt::Key_Equal, Qt::ShiftModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"keypad +", Qt::Key_Plus, Qt::KeypadModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"-", Qt::Key_Minus, Qt::NoModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 1 / 0.8)},
+        {"left", Qt::Key_Left, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, static_cast<int>(std::lround(width * 0.1)), 0)},
+        {"right", Qt::Key_Right, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, -static_cast<int>(std::lround(width * 0.1)), 0)},
+        {"page up", Qt::Key_PageUp, Qt::NoModifier, Pan({}, drawn, ChartId::Impedance, width, 0)},
+        {"page down", Qt::Key_PageDown, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, -width, 0)},
+    };
+    for (const Case& c : cases) {
+        f.view.ResetZoom();
+        f.Picture();
+        QTest::keyClick(&f.view, static_cast<Qt::Key>(c.key), c.modifiers);
+        const ChartViews& views = f.view.Views();
+        QVERIFY2(views.impedance.fixed && views.phase.fixed, c.name);
+        QVERIFY2(SameViews(views, c.expected), c.name);
+        // Both charts show the same time, as with the wheel.
+        QVERIFY2(views.phase.xMin == views.impedance.xMin, c.name);
+    }
+    // Earlier times to the left, later to the right.
+    QVERIFY(cases[4].expected.impedance.xMin < drawn.impedance.xMin);
+    QVERIFY(cases[5].expected.impedance.xMin > drawn.impedance.xMin);
+
+    // Home returns to the automatic view; other modified keys are left to others.
+    QTest::keyClick(&f.view, Qt::Key_Home);
+    QVERIFY(!f.view.Views().impedance.fixed);
+    QTest::keyClick(&f.view, Qt::Key_Left, Qt::ControlModifier);
+    QVERIFY(!f.view.Views().impedance.fixed);
 }
 
 void ViewNavigationTest::doubleClickAndHomeRestoreTheAutomaticPicture() {
