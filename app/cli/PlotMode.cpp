@@ -10,7 +10,7 @@
 #include "app/CommandLine.h"
 #include "view/RecordedRun.h"
 
-int RunPlot(int argc, char** argv, const CommandLine& line) {
+int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
     const std::shared_ptr<const RecordedRun> run = ReadPlotData(line.plotFile, std::cerr);
     if (!run) return 1;
 
