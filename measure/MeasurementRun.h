@@ -15,6 +15,7 @@
 
 #include "DataFile.h"
 #include "MeasurementState.h"
+#include "RunDefaults.h"
 #include "RunEvent.h"
 #include "RunRecord.h"
 #include "SampleStore.h"

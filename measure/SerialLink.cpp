@@ -182,22 +182,20 @@ SerialLink::Answer SerialLink::Ask(const char* command, char* reply, double* val
     DiscardInput();
     const long long deadline = m_clock.Milliseconds() + kReplyLimitMs;
     const SerialWrite sent = m_bPortFailed ? SerialWrite::Failed : WriteString(command);
-    const ReplyEnd end = sent == SerialWrite::Failed     ? ReplyEnd::PortFailed
-                         : sent == SerialWrite::TimedOut ? ReplyEnd::TimedOut
-                                                         : ReadLine(reply, deadline);
-    if (end == ReplyEnd::PortFailed) {
-        outcome.portFailed = true;
-        outcome.problem = PortErrorText();
-        return Answer::PortFailed;
-    }
     std::string problem;
     Answer answer = Answer::NoNumber;
     if (sent == SerialWrite::TimedOut) {
         problem = "the query could not be sent (" + PortErrorText() + ")";
         answer = Answer::NotSent;
     } else {
+        // A query that could not be written because the device is gone has no reply.
+        const ReplyEnd end =
+            sent == SerialWrite::Failed ? ReplyEnd::PortFailed : ReadLine(reply, deadline);
         switch (end) {
-            case ReplyEnd::PortFailed:  // handled above
+            case ReplyEnd::PortFailed:
+                outcome.portFailed = true;
+                outcome.problem = PortErrorText();
+                return Answer::PortFailed;
             case ReplyEnd::TimedOut:
                 problem =
                     reply[0] ? "its reply \"" + Printable(reply) + "\" broke off" : "no reply came";

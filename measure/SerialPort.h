@@ -22,7 +22,9 @@ struct SerialSettings {
     bool rts = false;
     // Time-outs in milliseconds. Every exchange moves one byte at a time, so a read gives
     // up after readTotalMultiplierMs + readTotalConstantMs without a byte and a write after
-    // writeTotalMultiplierMs + writeTotalConstantMs.
+    // writeTotalMultiplierMs + writeTotalConstantMs. readIntervalTimeoutMs bounds the gap
+    // between two bytes of one read, which a one-byte read never has; it is kept for a port
+    // that reads more at a time. Each port says which queue sizes it can apply.
     int readIntervalTimeoutMs = 200;
     int readTotalMultiplierMs = 200;
     int readTotalConstantMs = 100;

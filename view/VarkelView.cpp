@@ -98,8 +98,8 @@ int CVarkelView::StartMeasurement() {
         break;
     }
 
-    int nPort = 1;
-    int nInterval = 2;
+    int nPort = kDefaultPortIndex;
+    int nInterval = kDefaultIntervalSeconds;
     if (!m_prompts.AskSetup(&nPort, &nInterval)) return 1;
 
     if (!m_run.BeginMeasurement(nPort, nInterval)) {

@@ -20,8 +20,8 @@
 #include "app/CommandIds.h"
 #include "app/RecentFileList.h"
 #include "app/VarkelDoc.h"
-#include "app/cli/PlotImage.h"
 #include "measure/SampleStore.h"
+#include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
 
@@ -401,8 +401,8 @@ void DocumentTest::exportWritesTheViewAsPlotDrawsIt() {
     const QImage written(f.Q(png), "png");
     QCOMPARE(written.size(), view->size());
     const RecordedRun& run = *view->ShownRun();
-    const QImage plotted =
-        PaintMeasurementImage(view->width(), view->height(), run.last, SeriesOf(run));
+    QImage plotted(view->size(), QImage::Format_RGB32);
+    RenderMeasurement(plotted, run.last, SeriesOf(run));
     QCOMPARE(written.convertToFormat(QImage::Format_RGB32), plotted);
 
     // Zoomed in, the export is the zoomed picture the window shows.

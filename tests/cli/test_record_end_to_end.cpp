@@ -91,6 +91,14 @@ TEST_F(RecordEndToEnd, ATwoReadingRunSendsTheCommandsAndRecordsTheRepliesScaled)
     ASSERT_EQ(status.size(), 2u) << run.out;
     EXPECT_EQ(status[0].rfind("Time= 2.", 0), 0u) << status[0];
     EXPECT_NE(status[1].find(", Current="), std::string::npos) << status[1];
+
+    // Standard error says where the run records from and sums it up, each line naming the
+    // program that wrote it.
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 2u) << run.err;
+    EXPECT_EQ(messages[0], "varkel: Recording from " + m_sim.DevicePath() + " every 2 s into " +
+                               m_data + "; Ctrl+C stops.");
+    EXPECT_EQ(messages[1].rfind("varkel: Run ended: ", 0), 0u) << messages[1];
 }
 
 TEST_F(RecordEndToEnd, AmplifiersEndingTheirRepliesWithLineFeedsAreRead) {
@@ -155,6 +163,12 @@ TEST_F(RecordEndToEnd, ADeviceThatNeverComesBackEndsTheRunWithStatus3AndItsLines
                            " was still gone; 2 readings missed since it went."),
               std::string::npos)
         << run.err;
+    // Warnings as they come and the summary alike: every line names the program.
+    const std::vector<std::string> messages = Lines(run.err);
+    EXPECT_GE(messages.size(), 4u) << run.err;
+    for (const std::string& message : messages) {
+        EXPECT_EQ(message.rfind("varkel: ", 0), 0u) << message;
+    }
     EXPECT_EQ(ReadLines(m_data).size(), 1u);
 }
 
@@ -234,16 +248,21 @@ TEST_F(RecordEndToEnd, EachFailureSaysWhatWentWrongWithAFailingStatus) {
     } const cases[] = {
         {{"--record", noFolder, "--port", "sim", "--interval", "2"},
          1,
-         "Can't create file: " + noFolder + ": No such file or directory\n"},
+         "varkel: Can't create file: " + noFolder + ": No such file or directory\n"},
         {{"--record", m_data, "--port", noPort, "--interval", "2"},
          1,
-         "Can't open serial port: " + noPort + ": "},
+         "varkel: Can't open serial port: " + noPort + ": "},
         {{"--record", m_data, "--port", "sim", "--interval", "1"},
          2,
-         "varkel: Please enter an integer between 2 and 600.\n"},
+         "varkel: --interval 1: Please enter an integer between 2 and 600.\n"},
         {{"--record", m_data, "--port", "sim", "--interval", "2s"},
          2,
-         "varkel: Please enter an integer.\n"},
+         "varkel: --interval 2s: Please enter an integer.\n"},
+        // A port choice the program does not have is named, with where to look instead.
+        {{"--record", m_data, "--port", "COM7", "--interval", "2"},
+         2,
+         "varkel: --port COM7: the ports are COM1 to COM4, a device path or sim; --list-ports "
+         "shows the serial devices found and the COMn that opens each.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = RunProcess(m_dir.Path().string(), VARKEL_PATH, c.args);

@@ -168,9 +168,20 @@ TEST_F(SerialLinkTest, SilentAmplifierCostsOneTimeOutPerReply) {
     EXPECT_EQ(clock.Milliseconds() - before, 300);
 }
 
+// Each byte of a command is its own write call, in order, and nothing is added: no line feed
+// after the carriage return, no NUL.
 TEST_F(SerialLinkTest, CommandsGoOutByteByByteWithoutLineFeed) {
-    link.WriteString("LOCL 1\r");
+    EXPECT_EQ(link.WriteString("LOCL 1\r"), SerialWrite::Written);
+    EXPECT_EQ(line->writeCalls, (std::vector<std::string>{"L", "O", "C", "L", " ", "1", "\r"}));
     EXPECT_EQ(line->wire, "LOCL 1\r");
+
+    // A reading's two queries go out the same way.
+    line->writeCalls.clear();
+    line->responder = Amplifier("1.000", "-12.5", "0.5", "-40.25");
+    EXPECT_TRUE(Measure().Valid());
+    std::vector<std::string> expected;
+    for (const char c : std::string("OUTP ? 3\rOUTP ? 4\r")) expected.emplace_back(1, c);
+    EXPECT_EQ(line->writeCalls, expected);
 }
 
 TEST_F(SerialLinkTest, ReadingsAlternateScaleAndSwitchDtr) {

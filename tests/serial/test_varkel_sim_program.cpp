@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "platform/serial/QtSerialPort.h"
-#include "sim/AmplifierFault.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -123,20 +123,20 @@ TEST_P(VarkelSimFaults, FollowOneGoodReading) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
-std::string OverlongBytes() {
-    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string bytes;
-    for (int i = 0; i < AmplifierFault::kOverlongReplyBytes; ++i)
-        bytes.push_back(alphabet[i % alphabet.size()]);
-    return bytes + "\r";
-}
+// 150 bytes: the digits and capitals over and over, then the return.
+const std::string kOverlongReply =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "012345\r";
 
 INSTANTIATE_TEST_SUITE_P(EachMode, VarkelSimFaults,
                          ::testing::Values(ProgramFaultCase{"silent", "", true},
                                            ProgramFaultCase{"garbage", "ERR?\r", false},
                                            ProgramFaultCase{"nan", "nan\r", false},
                                            ProgramFaultCase{"inf", "inf\r", false},
-                                           ProgramFaultCase{"overlong", OverlongBytes(), false}),
+                                           ProgramFaultCase{"overlong", kOverlongReply, false}),
                          [](const ::testing::TestParamInfo<ProgramFaultCase>& info) {
                              return std::string(info.param.mode);
                          });
@@ -201,7 +201,6 @@ TEST(VarkelSim, UnpluggedItIsGoneFromItsPathAndComesBackFreshWithNothingOfTheOld
     ASSERT_TRUE(port.Configure(PatientTimeouts()));
     Send(port, "OUTP ? 3\r");  // its reply is held back a second...
     ASSERT_EQ(WaitForReceivedBytes(log, "OUTP ? 3\r"), "OUTP ? 3\r");
-    const steady_clock::time_point asked = steady_clock::now();
     // ...and the amplifier is unplugged and plugged in again meanwhile.
     ASSERT_EQ(sim.Signal(SIGUSR1), 0);
     ASSERT_TRUE(WaitForLogLine(log, "-- unplugged"));
@@ -214,16 +213,19 @@ TEST(VarkelSim, UnpluggedItIsGoneFromItsPathAndComesBackFreshWithNothingOfTheOld
     ASSERT_TRUE(port.Open(link)) << port.ErrorText();
     ASSERT_TRUE(port.Configure(PatientTimeouts()));
 
-    // Once the old reply would have been due, it has gone nowhere: not to the new terminal,
-    // and not written into the closed one.
-    while (steady_clock::now() - asked < milliseconds(kDelayMs + 200)) {
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    Send(port, "LOCL 1\r");  // a barrier the simulator logs after anything it sent before
-    ASSERT_EQ(WaitForReceivedBytes(log, "LOCL 1\r"), "OUTP ? 3\rLOCL 1\r");
-    EXPECT_TRUE(SentReplies(log).empty());
+    // A new query on the new terminal, for the phase. Its reply is held back a second too, so
+    // it is due after the old one was: had the old amplitude (about 1.0) survived, it would
+    // come first on this terminal, or at least go into the log before the new reply.
+    const Exchange fresh = Ask(port, "OUTP ? 4\r");
+    ASSERT_TRUE(IsNumberLine(fresh.reply)) << fresh.reply;
+    EXPECT_GT(std::abs(std::strtod(fresh.reply.c_str(), nullptr) - 1.0), 0.5)
+        << "the old amplitude came instead of the phase: " << fresh.reply;
+    // The new reply's own log line is written once it has gone out: the first reply logged
+    // is then the new one, and the only one.
+    ASSERT_TRUE(WaitForLogLine(log, "tx "));
+    EXPECT_EQ(SentReplies(log), std::vector<std::string>{fresh.reply});
+    EXPECT_EQ(ReceivedBytes(log), "OUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(ReadWholeFile(log).find("reply dropped"), std::string::npos) << ReadWholeFile(log);
-    EXPECT_EQ(ReadReply(port, kQuietMs).reply, "");
 }
 
 // True while path is a symbolic link, whether or not what it points at exists.

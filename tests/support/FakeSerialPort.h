@@ -18,8 +18,9 @@ struct FakeLine {
         unsigned char value;
         long long availableAtMs;  // on the port's clock; 0 with no clock
     };
-    std::string wire;    // every byte written, in order
-    std::string dtrLog;  // "H" / "L" per SetDtr call
+    std::string wire;                     // every byte written, in order
+    std::vector<std::string> writeCalls;  // what each write call handed over, in order
+    std::string dtrLog;                   // "H" / "L" per SetDtr call
     bool dtr = false;
     std::deque<Byte> input;  // bytes received and not read yet
     Clock* clock = nullptr;  // set by the factory: when injected bytes arrive
@@ -113,6 +114,7 @@ public:
             if (m_pClock) m_pClock->Sleep(m_pLine->settings.ByteWriteTimeoutMs());
             return SerialWrite::TimedOut;
         }
+        m_pLine->writeCalls.emplace_back(1, static_cast<char>(byte));
         m_pLine->wire += static_cast<char>(byte);
         if (m_pLine->vanishAfterWrites >= 0 &&
             static_cast<int>(m_pLine->wire.size()) >= m_pLine->vanishAfterWrites) {
