@@ -117,7 +117,12 @@ int CVarkelView::StartMeasurement() {
             case MeasurementRun::BeginFailure::PortNotOpened:
             case MeasurementRun::BeginFailure::None: break;
         }
-        m_prompts.ShowWarning(kAppName, message, m_run.OpenError());
+        // The device alone would not tell which choice of the Setup dialog it came from.
+        const std::string detail =
+            m_run.BeginError() == MeasurementRun::BeginFailure::PortNotOpened
+                ? "COM" + std::to_string(nPort + 1) + ": " + m_run.OpenError()
+                : m_run.OpenError();
+        m_prompts.ShowWarning(kAppName, message, detail);
         return 1;
     }
     m_warnings = RunWarnings();

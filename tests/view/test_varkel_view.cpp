@@ -90,10 +90,11 @@ void VarkelViewTest::aStartThatEndsEarlyLeavesEverythingAsItWas() {
              line.openFails = true;
              line.openError = "/dev/ttyS1: Permission denied. Join the group dialout.";
          },
-         1, 0, "Can't open serial port", "/dev/ttyS1: Permission denied. Join the group dialout."},
+         1, 0, "Can't open serial port",
+         "COM2: /dev/ttyS1: Permission denied. Join the group dialout."},
         {"the port cannot be opened, a new name", false, false, true,
          [](FakeLine& line) { line.openFails = true; }, 1, 0, "Can't open serial port",
-         "/dev/fake: Permission denied"},
+         "COM2: /dev/fake: Permission denied"},
         {"the amplifier cannot be reached", true, false, true,
          [](FakeLine& line) { line.writesTimeOut = true; }, 1, 1,
          "The serial port opened, but the amplifier could not be reached. The measurement has "
