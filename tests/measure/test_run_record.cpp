@@ -20,23 +20,30 @@ nlohmann::json ReadRecord(const std::string& dataFile) {
     return nlohmann::json::parse(ReadWholeFile(dataFile + ".json"));
 }
 
+// Sets TZ (null: unsets it) and has the C library read it again.
+void SetZoneVariable(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone) {
+        setenv("TZ", zone, 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+#endif
+}
+
 // Sets TZ for the scope of a test, and back.
 class TimeZone {
 public:
     explicit TimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) m_old = old;
         m_hadOld = std::getenv("TZ") != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
+        SetZoneVariable(zone);
     }
-    ~TimeZone() {
-        if (m_hadOld) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    ~TimeZone() { SetZoneVariable(m_hadOld ? m_old.c_str() : nullptr); }
 
 private:
     std::string m_old;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DefaultDevices.h"
 #include "ScriptedRun.h"
 #include "measure/SerialLink.h"
 
@@ -29,7 +30,7 @@ protected:
 };
 
 TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS1");
+    EXPECT_EQ(factory.lastDevice, kCom2Device);
     ASSERT_TRUE(line->configured);
     const SerialSettings& s = line->settings;
     EXPECT_EQ(s.baudRate, 19200);
@@ -46,7 +47,7 @@ TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
 TEST_F(SerialLinkTest, OpenFailureLeavesNoPortAndSaysWhy) {
     line->openFails = true;
     EXPECT_FALSE(link.OpenPort("COM4"));
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS3");
+    EXPECT_EQ(factory.lastDevice, kCom4Device);
     EXPECT_EQ(state.port, nullptr);
     EXPECT_EQ(link.OpenError(), "/dev/fake: Permission denied");
 }
