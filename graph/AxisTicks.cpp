@@ -1,6 +1,7 @@
 #include "graph/AxisTicks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -8,8 +9,21 @@
 #include "graph/CGraph.h"
 #include "graph/ChartText.h"
 
+namespace {
+// 10^exponent correctly rounded, as the decimal literal "1e<exponent>" reads: pow(10, -12)
+// comes out some ulps off in some C libraries (mingw-w64's), which moves every tick.
+double PowerOfTen(double exponent) {
+    if (!(std::fabs(exponent) < 1000)) return std::pow(10.0, exponent);  // 0, inf or nan anyway
+    char text[16] = "1e";
+    const auto written = std::to_chars(text + 2, text + sizeof text, static_cast<int>(exponent));
+    double value = 0.0;
+    const auto read = std::from_chars(text, written.ptr, value);
+    return read.ec == std::errc() ? value : std::pow(10.0, exponent);
+}
+}  // namespace
+
 double AxisStep(double dRange, int nMinIntervals) {
-    const double dDecade = std::pow(10.0, std::floor(std::log10(dRange / nMinIntervals)));
+    const double dDecade = PowerOfTen(std::floor(std::log10(dRange / nMinIntervals)));
     const double dRatio = dRange / dDecade;
     if (dRatio > 5 * nMinIntervals) return 5 * dDecade;
     if (dRatio > 2 * nMinIntervals) return 2 * dDecade;
