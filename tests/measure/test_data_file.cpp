@@ -10,6 +10,7 @@
 
 #include "OpenFiles.h"
 #include "TempDir.h"
+#include "WindowsRules.h"
 #include "measure/DataFile.h"
 
 namespace fs = std::filesystem;
@@ -55,7 +56,7 @@ TEST(DataFile, AppendsOneLinePerCall) {
 
 TEST(DataFile, AFileDeletedOrEmptiedMidRunComesBackWithEveryLine) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows does not delete a file that is held open";
+    GTEST_SKIP() << "Windows does not delete a file held open; FileSharing tests that instead";
 #endif
     TempDir dir;
     const std::string path = dir.File("run.txt");
@@ -177,6 +178,7 @@ TEST(DataFile, AWriteCutShortLeavesNoPartialLine) {
 #endif
 
 TEST(DataFile, ANewRunCannotTakeAFileWhoseEarlierLinesStillWait) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     TempDir dir;
     const std::string path = dir.File("gone/run.txt");
     DataFile file;

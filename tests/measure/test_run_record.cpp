@@ -10,6 +10,7 @@
 
 #include "ScriptedRun.h"
 #include "VarkelVersion.h"
+#include "WindowsRules.h"
 #include "measure/IsoTime.h"
 #include "measure/RunRecord.h"
 
@@ -192,6 +193,7 @@ TEST_F(RunRecordTest, AFailedWriteLeavesTheOldRecordWholeAndTheRunGoingOn) {
 }
 
 TEST_F(RunRecordTest, LinesWrittenAfterTheRunAreCountedOnceTheyAreOnDisk) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     const fs::path folder = dir.Path() / "stick";
     fs::create_directory(folder);
     const std::string data = (folder / "run.txt").string();
@@ -213,6 +215,7 @@ TEST_F(RunRecordTest, LinesWrittenAfterTheRunAreCountedOnceTheyAreOnDisk) {
 }
 
 TEST_F(RunRecordTest, AnEndedRunKeepsItsOwnRecordWhileTheNextStartIsMade) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     const fs::path stick = dir.Path() / "stick";
     fs::create_directory(stick);
     const std::string first = (stick / "first.txt").string();
