@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "graph/CGraph.h"
@@ -63,10 +62,16 @@ void MakeSteppableRange(double& dMin, double& dMax, int nMinIntervals) {
     if (!IsSteppableRange(dMin, dMax, nMinIntervals)) WidenEmptyRange(dMin, dMax);
 }
 
+int FormatGeneral(char (&szLabel)[kTickLabelSize], double v) {
+    // Six significant digits in at most 13 characters ("-1.79769e+308"): it always fits.
+    const auto written =
+        std::to_chars(szLabel, szLabel + kTickLabelSize - 1, v, std::chars_format::general, 6);
+    *written.ptr = '\0';
+    return static_cast<int>(written.ptr - szLabel);
+}
+
 int FormatTickLabel(char (&szLabel)[kTickLabelSize], double v, double dStep) {
-    const double dLabel = std::fabs(v) < dStep / 4 ? 0.0 : v;
-    const int n = std::snprintf(szLabel, kTickLabelSize, "%g", dLabel);
-    return std::clamp(n, 0, kTickLabelSize - 1);
+    return FormatGeneral(szLabel, std::fabs(v) < dStep / 4 ? 0.0 : v);
 }
 
 int CGraph::CalcAxisTicks(int chAxis, int nMinIntervals, double& dMin, double& dMax, double& dFirst,
