@@ -179,10 +179,6 @@ DataFileResult DataFile::Create(const char* path) {
     m_linesWritten[path] = 0;
     const DataFileResult created = CreateDataFile(path);
     m_bGuarding = created.ok;
-#ifdef _WIN32
-    // Held from here on, so nothing can take the file away before its first line.
-    if (created.ok) m_nTrackedFd = HoldForAppend(path);
-#endif
     return created;
 }
 

@@ -35,8 +35,9 @@ std::string FormatDataLine(double elapsedSeconds, double voltage, double voltage
 //   is someone else's: it is not overwritten, the new lines go into it as its name says, and
 //   the earlier lines stay only in the file that was replaced. On Windows, which does not
 //   delete, rename or overwrite a file held open without sharing that, the run's file is
-//   held from Create to Release instead (other programs may read it) and written through
-//   that handle; a handle whose device went away is given up and the file opened anew.
+//   held from its first line to Release instead (other programs may read it) and written
+//   through that handle; a handle whose device went away is given up and the file opened
+//   anew.
 // A run's lines go only to its own file: Create refuses a file that still has lines of an
 // earlier run waiting.
 class DataFile {

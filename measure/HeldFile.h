@@ -1,5 +1,5 @@
 #pragma once
-// Windows only: the run's data file held open from its creation to the end of its run.
+// Windows only: the run's data file held open from its first line to the end of its run.
 // Windows does not delete, rename or overwrite a file while a handle on it does not share
 // that, so the held file cannot be taken away under the run; other programs can still read
 // it. The run's lines are written through the held handle itself.

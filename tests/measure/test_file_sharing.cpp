@@ -76,13 +76,11 @@ protected:
     RunHoldTest() { line->responder = Amplifier("1.000", "-12.5", "0.5", "-40.25"); }
 };
 
-TEST_F(RunHoldTest, TheRunHoldsItsDataFileFromStartToStop) {
+TEST_F(RunHoldTest, TheRunHoldsItsDataFileFromItsFirstLineToStop) {
     ASSERT_TRUE(run.CreateDataFile(path).ok);
-    std::error_code error;
-    EXPECT_FALSE(fs::remove(path, error));  // held already before the first reading
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     ASSERT_GT(TickUntilReading(), 0);
-    error.clear();
+    std::error_code error;
     EXPECT_FALSE(fs::remove(path, error));
     EXPECT_TRUE(error);
     run.StopMeasurement();
