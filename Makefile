@@ -41,7 +41,7 @@ test-sanitize: deps
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 test-windows:
-	bash scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
+	CMAKE_ARGS="$(CMAKE_ARGS)" bash scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
 
 fuzz:
 	@bash scripts/install-deps.sh --fuzz
