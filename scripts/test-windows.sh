@@ -25,6 +25,7 @@ export WINEPREFIX
 WINEPREFIX="$(cd "$build" && pwd)/wine"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
+mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
 if [[ ! -f $WINEPREFIX/system.reg ]]; then

@@ -17,7 +17,11 @@
 namespace {
 // Memory-backed when the system offers it, so 70,000 synced lines stay quick.
 std::filesystem::path QuickTemporaryBase() {
-#ifndef _WIN32
+#ifdef _WIN32
+    // Under Wine, Linux's memory-backed folder shows through the Z: drive.
+    const std::filesystem::path shm = "Z:\\dev\\shm";
+    if (std::filesystem::is_directory(shm)) return shm;
+#else
     const std::filesystem::path shm = "/dev/shm";
     if (std::filesystem::is_directory(shm) && ::access(shm.c_str(), W_OK | X_OK) == 0) return shm;
 #endif
