@@ -17,7 +17,7 @@
 
 #include "HeldFile.h"
 #define VARKEL_FILENO _fileno
-#define VARKEL_FSYNC _commit
+#define VARKEL_FSYNC _commit  // FlushFileBuffers on the descriptor's handle
 #define VARKEL_TRUNCATE _chsize_s
 #define VARKEL_TELL _ftelli64
 #else

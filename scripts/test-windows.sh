@@ -16,6 +16,7 @@ cmake -S . -B "$build" -G Ninja \
   -DVARKEL_GUI=OFF \
   -DVARKEL_JSON_HEADERS=/usr/include \
   -DVARKEL_GTEST_SOURCE=/usr/src/googletest \
+  -DVARKEL_WERROR=ON \
   ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
 
