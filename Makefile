@@ -3,13 +3,16 @@
 #   make test     installs what is missing, builds, and runs every test
 # and the Debian package:
 #   make package  builds build/varkel_<version>_<arch>.deb
+# and the core for Windows:
+#   make test-windows  cross-builds the core and its tests for Windows, runs them under Wine
 BUILD      ?= build
 SAN_BUILD  ?= build-sanitize
 FUZZ_BUILD ?= build-fuzz
+WIN_BUILD  ?= build-windows
 JOBS       ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_ARGS ?=
 
-.PHONY: all deps build test run package test-sanitize fuzz bench clean
+.PHONY: all deps build test run package test-sanitize test-windows fuzz bench clean
 
 all: build
 
@@ -37,6 +40,9 @@ test-sanitize: deps
 	cd $(SAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
+test-windows:
+	CMAKE_ARGS="$(CMAKE_ARGS)" bash scripts/test-windows.sh $(WIN_BUILD) $(JOBS)
+
 fuzz:
 	@bash scripts/install-deps.sh --fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DVARKEL_FUZZ=ON -DVARKEL_GUI=OFF -DBUILD_TESTING=OFF $(CMAKE_ARGS)
@@ -49,4 +55,4 @@ bench: build
 	$(BUILD)/bin/varkel-bench-open
 
 clean:
-	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(SAN_BUILD) $(FUZZ_BUILD) $(WIN_BUILD)

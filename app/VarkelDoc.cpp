@@ -59,7 +59,9 @@ bool CVarkelDoc::OnNewDocument() {
 }
 
 bool CVarkelDoc::OnOpenDocument(const QString& path, QString* error) {
-    const RecordedRunLoad load = LoadRecordedRun(QFile::encodeName(path).toStdString());
+    // The core takes names as UTF-8 (measure/FileSystem.h); QFile::encodeName would give the
+    // ANSI code page on Windows, which cannot spell every name.
+    const RecordedRunLoad load = LoadRecordedRun(S(path));
     if (!load.run) {
         if (error) *error = DescribeRefusal(path, load);
         return false;

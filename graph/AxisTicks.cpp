@@ -1,15 +1,28 @@
 #include "graph/AxisTicks.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "graph/CGraph.h"
 #include "graph/ChartText.h"
 
+namespace {
+// 10^exponent correctly rounded, as the decimal literal "1e<exponent>" reads: pow(10, -12)
+// comes out some ulps off in some C libraries (mingw-w64's), which moves every tick.
+double PowerOfTen(double exponent) {
+    if (!(std::fabs(exponent) < 1000)) return std::pow(10.0, exponent);  // 0, inf or nan anyway
+    char text[16] = "1e";
+    const auto written = std::to_chars(text + 2, text + sizeof text, static_cast<int>(exponent));
+    double value = 0.0;
+    const auto read = std::from_chars(text, written.ptr, value);
+    return read.ec == std::errc() ? value : std::pow(10.0, exponent);
+}
+}  // namespace
+
 double AxisStep(double dRange, int nMinIntervals) {
-    const double dDecade = std::pow(10.0, std::floor(std::log10(dRange / nMinIntervals)));
+    const double dDecade = PowerOfTen(std::floor(std::log10(dRange / nMinIntervals)));
     const double dRatio = dRange / dDecade;
     if (dRatio > 5 * nMinIntervals) return 5 * dDecade;
     if (dRatio > 2 * nMinIntervals) return 2 * dDecade;
@@ -49,10 +62,16 @@ void MakeSteppableRange(double& dMin, double& dMax, int nMinIntervals) {
     if (!IsSteppableRange(dMin, dMax, nMinIntervals)) WidenEmptyRange(dMin, dMax);
 }
 
+int FormatGeneral(char (&szLabel)[kTickLabelSize], double v) {
+    // Six significant digits in at most 13 characters ("-1.79769e+308"): it always fits.
+    const auto written =
+        std::to_chars(szLabel, szLabel + kTickLabelSize - 1, v, std::chars_format::general, 6);
+    *written.ptr = '\0';
+    return static_cast<int>(written.ptr - szLabel);
+}
+
 int FormatTickLabel(char (&szLabel)[kTickLabelSize], double v, double dStep) {
-    const double dLabel = std::fabs(v) < dStep / 4 ? 0.0 : v;
-    const int n = std::snprintf(szLabel, kTickLabelSize, "%g", dLabel);
-    return std::clamp(n, 0, kTickLabelSize - 1);
+    return FormatGeneral(szLabel, std::fabs(v) < dStep / 4 ? 0.0 : v);
 }
 
 int CGraph::CalcAxisTicks(int chAxis, int nMinIntervals, double& dMin, double& dMax, double& dFirst,

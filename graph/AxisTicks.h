@@ -36,3 +36,7 @@ void WidenEmptyRange(double& dMin, double& dMax);
 // carries rounding). Returns the text's length.
 constexpr int kTickLabelSize = 32;
 int FormatTickLabel(char (&szLabel)[kTickLabelSize], double v, double dStep);
+
+// "%g" of v as the "C" locale writes it, with a decimal point whatever the program's locale
+// (Qt sets the C library's from the user's settings). Returns the text's length.
+int FormatGeneral(char (&szLabel)[kTickLabelSize], double v);

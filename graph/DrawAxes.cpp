@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "graph/AxisTicks.h"
 #include "graph/CGraph.h"
@@ -66,8 +65,7 @@ BOOL CGraph::DrawAxes() {
         // Pull the data area's right end in when the last x label, centred under its tick,
         // would pass the chart's right edge.
         char szLabel[kTickLabelSize];
-        int nLength = std::snprintf(szLabel, sizeof szLabel, "%g", xLast);
-        nLength = std::clamp(nLength, 0, kTickLabelSize - 1);
+        int nLength = FormatGeneral(szLabel, xLast);
         const int cxLast = MeasureText(m_pDC, szLabel, nLength).cx;
         const int p = TruncToPixel((xLast - m_dXMin) * (x1 - x0) / (m_dXMax - m_dXMin) + 0.5);
         const int over = R.right - (x0 + p + cxLast / 2 + 1);

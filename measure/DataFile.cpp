@@ -10,12 +10,15 @@
 #include <vector>
 
 #include "FileSync.h"
+#include "FileSystem.h"
 #include "NumberFormat.h"
 
 #ifdef _WIN32
 #include <io.h>
+
+#include "HeldFile.h"
 #define VARKEL_FILENO _fileno
-#define VARKEL_FSYNC _commit
+#define VARKEL_FSYNC _commit  // FlushFileBuffers on the descriptor's handle
 #define VARKEL_TRUNCATE _chsize_s
 #define VARKEL_TELL _ftelli64
 #else
@@ -63,12 +66,18 @@ DataFile::~DataFile() { Untrack(); }
 // between writing and tracking.
 DataFileResult DataFile::AppendLines(const std::string& path, const std::string* lines,
                                      std::size_t n) {
-#ifdef _WIN32
-    const bool guarded = false;  // a file held open cannot be deleted there
-#else
     const bool guarded = m_bGuarding && path == m_strCreatedPath;
+#ifdef _WIN32
+    // The run's own file is written through the handle that holds it; taken anew by name
+    // when there is none yet or its device went away.
+    if (guarded && m_nTrackedFd >= 0 && !StillReaches(m_nTrackedFd)) Untrack();
+    if (guarded && m_nTrackedFd < 0) m_nTrackedFd = HoldForAppend(path);
+    std::FILE* file = !guarded            ? OpenPath(path, "a")
+                      : m_nTrackedFd >= 0 ? AppendThrough(m_nTrackedFd)
+                                          : nullptr;
+#else
+    std::FILE* file = OpenPath(path, guarded ? "a+" : "a");
 #endif
-    std::FILE* file = std::fopen(path.c_str(), guarded ? "a+" : "a");
     if (!file) return {false, FileFailure(path, errno)};
     const int fd = VARKEL_FILENO(file);
     bool ok = true;
@@ -135,7 +144,9 @@ DataFileResult DataFile::AppendLines(const std::string& path, const std::string*
 }
 
 void DataFile::Untrack() {
-#ifndef _WIN32
+#ifdef _WIN32
+    if (m_nTrackedFd >= 0) LetGo(m_nTrackedFd);
+#else
     if (m_nTrackedFd >= 0) close(m_nTrackedFd);
 #endif
     m_nTrackedFd = -1;
@@ -154,7 +165,7 @@ DataFileResult CheckDataFile(const char* path) {
 }
 
 DataFileResult CreateDataFile(const char* path) {
-    std::FILE* file = std::fopen(path, "w");
+    std::FILE* file = OpenPath(path, "w");
     if (!file) return {false, FileFailure(path, errno)};
     if (std::fclose(file) != 0) return {false, FileFailure(path, errno)};
     SyncFolderOf(path);

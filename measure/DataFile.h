@@ -39,8 +39,11 @@ std::string FormatDataLine(double elapsedSeconds, double voltage, double voltage
 //   is written anew with every line it held before (read back through a handle on the very
 //   file that was written), then the new lines. A file at least as long that took its name
 //   is someone else's: it is not overwritten, the new lines go into it as its name says, and
-//   the earlier lines stay only in the file that was replaced. Where the system does not
-//   let an open file be deleted (Windows), no handle is kept and none is needed.
+//   the earlier lines stay only in the file that was replaced. On Windows, which does not
+//   delete, rename or overwrite a file held open without sharing that, the run's file is
+//   held from its first line to Release instead (other programs may read it) and written
+//   through that handle; a handle whose device went away is given up and the file opened
+//   anew.
 // A run's lines go only to its own file: Create refuses a file that still has lines of an
 // earlier run waiting.
 class DataFile {
@@ -98,8 +101,14 @@ private:
     std::string m_strCreatedPath;                                  // the file of the last Create
     std::unordered_map<std::string, std::int64_t> m_linesWritten;  // per file
     bool m_bGuarding = false;                                      // between Create and Release
+<<<<<<< HEAD
     int m_nTrackedFd = -1;  // read handle on the file last written to, -1 when none
     // Per file, the length to cut it back to before anything more is written: a failed write
     // left half a line there that could not be cut at once.
     std::unordered_map<std::string, std::int64_t> m_cutBackTo;
+=======
+    // Read handle on the file last written to (Windows: the handle holding the run's file),
+    // -1 when none.
+    int m_nTrackedFd = -1;
+>>>>>>> windows
 };

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "FileSystem.h"
+
 namespace {
 // A data line is some hundred bytes; a "line" this long is a file of another kind (an image,
 // /dev/zero), refused before all of it is held in memory.
@@ -171,7 +173,7 @@ DataFileContents ReadDataFile(const std::string& path) {
 DataFileScan ScanDataFile(const std::string& path, DataRowSink& sink) {
     DataFileScan failed;
     failed.readFailed = true;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenPath(path, "rb");
     if (!file) {
         failed.error = std::strerror(errno);
         return failed;

@@ -1,5 +1,6 @@
 #include "IsoTime.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 
@@ -22,15 +23,37 @@ std::string Format(const std::tm& t, int ms, const char* zone) {
                   t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, ms, zone);
     return text;
 }
+// The calendar fields of seconds since 1970-01-01 00:00 (UTC, or local with the zone's offset
+// added) for any instant, before 1970 too, which the Windows C library refuses.
+std::tm CalendarOf(long long seconds) {
+    using namespace std::chrono;
+    const sys_seconds instant{std::chrono::seconds{seconds}};
+    const sys_days day = floor<days>(instant);
+    const year_month_day date{day};
+    const hh_mm_ss time{instant - day};
+    std::tm fields{};
+    fields.tm_year = static_cast<int>(date.year()) - 1900;
+    fields.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    fields.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    fields.tm_hour = static_cast<int>(time.hours().count());
+    fields.tm_min = static_cast<int>(time.minutes().count());
+    fields.tm_sec = static_cast<int>(time.seconds().count());
+    return fields;
+}
+
 // The local calendar time of an instant, its milliseconds and the zone's offset east of UTC.
 std::tm LocalTime(long long utcMs, int* ms, long* offset) {
     std::time_t seconds = 0;
     Split(utcMs, &seconds, ms);
     std::tm local{};
 #ifdef _WIN32
-    localtime_s(&local, &seconds);
+    // Windows knows a zone's offset from 1970-01-01 in every zone only from the next day on:
+    // earlier instants take that day's offset.
+    const std::time_t known = seconds < 86400 ? 86400 : seconds;
+    localtime_s(&local, &known);
     std::tm asUtc = local;
-    *offset = static_cast<long>(_mkgmtime(&asUtc) - seconds);
+    *offset = static_cast<long>(_mkgmtime(&asUtc) - known);
+    local = CalendarOf(static_cast<long long>(seconds) + *offset);
 #else
     localtime_r(&seconds, &local);
     *offset = local.tm_gmtoff;
@@ -43,13 +66,7 @@ std::string FormatUtc(long long utcMs) {
     std::time_t seconds = 0;
     int ms = 0;
     Split(utcMs, &seconds, &ms);
-    std::tm utc{};
-#ifdef _WIN32
-    gmtime_s(&utc, &seconds);
-#else
-    gmtime_r(&seconds, &utc);
-#endif
-    return Format(utc, ms, "Z");
+    return Format(CalendarOf(seconds), ms, "Z");
 }
 
 std::string FormatLocal(long long utcMs) {

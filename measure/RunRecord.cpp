@@ -3,11 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 #include <nlohmann/json.hpp>
 
 #include "FileSync.h"
+#include "FileSystem.h"
 #include "IsoTime.h"
 
 #ifdef _WIN32
@@ -25,7 +25,7 @@ nlohmann::json UtcOrNull(long long utcMs) {
 
 std::string RunRecordPath(const std::string& dataFile) { return dataFile + ".json"; }
 
-void RemoveRunRecord(const std::string& dataFile) { std::remove(RunRecordPath(dataFile).c_str()); }
+void RemoveRunRecord(const std::string& dataFile) { RemovePath(RunRecordPath(dataFile)); }
 
 std::string FormatRunRecord(const RunRecord& record) {
     nlohmann::ordered_json json;
@@ -71,7 +71,7 @@ bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::s
     const std::string path = RunRecordPath(dataFile);
     const std::string temporary = path + ".tmp";
     const std::string text = FormatRunRecord(record);
-    std::FILE* file = std::fopen(temporary.c_str(), "wb");
+    std::FILE* file = OpenPath(temporary, "wb");
     if (!file) {
         *error = FileFailure(temporary, errno);
         return false;
@@ -87,14 +87,11 @@ bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::s
     const bool closed = std::fclose(file) == 0;
     if (!ok || !closed) {
         *error = FileFailure(temporary, ok ? errno : failure);
-        std::remove(temporary.c_str());
+        RemovePath(temporary);
         return false;
     }
-    std::error_code renamed;
-    std::filesystem::rename(temporary, path, renamed);
-    if (renamed) {
-        *error = path + ": " + renamed.message();
-        std::remove(temporary.c_str());
+    if (!ReplaceByRename(temporary, path, error)) {
+        RemovePath(temporary);
         return false;
     }
     SyncFolderOf(path);

@@ -17,17 +17,65 @@ namespace raster {
 
 using i64 = std::int64_t;
 
-// floor((a * b + c) / d) for d > 0, exact for any int64 a, b whose product fits 127 bits.
+namespace detail {
+// A 128-bit two's complement number as two unsigned halves: what a 64 x 64 bit product needs,
+// in standard C++ for every compiler (no 128-bit integer type is portable).
+struct Wide {
+    std::uint64_t hi = 0;
+    std::uint64_t lo = 0;
+};
+
+// a * b, exact, from four 32 x 32 -> 64 bit partial products.
+inline Wide MulWide(std::uint64_t a, std::uint64_t b) {
+    constexpr std::uint64_t kLow = 0xFFFFFFFFu;
+    const std::uint64_t ll = (a & kLow) * (b & kLow);
+    const std::uint64_t lh = (a & kLow) * (b >> 32);
+    const std::uint64_t hl = (a >> 32) * (b & kLow);
+    const std::uint64_t hh = (a >> 32) * (b >> 32);
+    const std::uint64_t mid = (ll >> 32) + (lh & kLow) + (hl & kLow);  // < 3 * 2^32
+    return {hh + (lh >> 32) + (hl >> 32) + (mid >> 32), (mid << 32) | (ll & kLow)};
+}
+
+inline Wide Negate(Wide w) {
+    const std::uint64_t lo = ~w.lo + 1;
+    return {~w.hi + (lo == 0 ? 1u : 0u), lo};
+}
+
+// w + c, c sign-extended to 128 bits.
+inline Wide AddSigned(Wide w, i64 c) {
+    const std::uint64_t lo = w.lo + static_cast<std::uint64_t>(c);
+    const std::uint64_t carry = lo < w.lo ? 1u : 0u;
+    return {w.hi + (c < 0 ? ~std::uint64_t{0} : 0u) + carry, lo};
+}
+
+inline std::uint64_t Magnitude(i64 v) {
+    return v < 0 ? 0u - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+}
+}  // namespace detail
+
+// floor((a * b + c) / d) for d > 0, exact for any int64 a, b whose product fits 127 bits and
+// whose result fits 64 bits.
 inline i64 MulAddDivFloor(i64 a, i64 b, i64 c, i64 d) {
-#if defined(__SIZEOF_INT128__)
-    __extension__ typedef __int128 i128;
-    const i128 num = static_cast<i128>(a) * b + c;
-    i128 q = num / d;
-    if (num % d != 0 && num < 0) --q;
-    return static_cast<i64>(q);
-#else
-#error "RasterLine needs a 128-bit integer type (GCC or Clang)"
-#endif
+    detail::Wide num = detail::MulWide(detail::Magnitude(a), detail::Magnitude(b));
+    if ((a < 0) != (b < 0)) num = detail::Negate(num);
+    num = detail::AddSigned(num, c);
+    const bool negative = (num.hi >> 63) != 0;
+    if (negative) num = detail::Negate(num);
+    // |num| / d by long division; the quotient's upper half is zero when the result fits.
+    const std::uint64_t divisor = static_cast<std::uint64_t>(d);
+    std::uint64_t remainder = num.hi % divisor;
+    std::uint64_t quotient = 0;
+    for (int bit = 63; bit >= 0; --bit) {
+        remainder = (remainder << 1) | ((num.lo >> bit) & 1u);  // remainder < d < 2^63
+        quotient <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1u;
+        }
+    }
+    // Rounds toward minus infinity: a negative quotient with a remainder goes one further.
+    if (negative) quotient = 0u - (quotient + (remainder != 0 ? 1u : 0u));
+    return static_cast<i64>(quotient);
 }
 
 // floor((a * b + c) / d) for d > 0 when |a * b + c| < 2^62: the common, cheap case.

@@ -3,6 +3,7 @@
 # is already there. Safe to run again; works as root or through sudo.
 #   --fuzz        also the fuzzing toolchain (make fuzz)
 #   --screenshot  also what scripts/screenshot.sh drives the window with
+#   --windows     only what the Windows build of the core needs (make test-windows)
 set -euo pipefail
 
 packages=(
@@ -24,6 +25,10 @@ packages=(
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
   --screenshot) packages+=(xvfb xdotool imagemagick) ;;
+  # the cross compiler, Wine to run its programs, GoogleTest's sources to build for Windows,
+  # and the JSON header (the window is not built there: no Qt)
+  --windows) packages=(cmake ninja-build nlohmann-json3-dev googletest
+                       g++-mingw-w64-x86-64-posix wine64) ;;
 esac
 
 missing=()

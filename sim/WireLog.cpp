@@ -1,5 +1,7 @@
 #include "WireLog.h"
 
+#include "measure/FileSystem.h"
+
 namespace {
 int HexValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -60,7 +62,7 @@ WireLog::~WireLog() {
 
 bool WireLog::Open(const std::string& path) {
     if (m_pFile) std::fclose(m_pFile);
-    m_pFile = std::fopen(path.c_str(), "a");
+    m_pFile = OpenPath(path, "a");
     return m_pFile != nullptr;
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -98,6 +99,29 @@ TEST(AxisTicks, LargeLabelsUsePrintfExponentForm) {
     ASSERT_FALSE(labels.empty());
     EXPECT_EQ(labels.front(), "0");
     EXPECT_EQ(labels.back(), "1e+06");
+}
+
+// Qt sets the C library's locale from the user's settings; labels keep the point anyway.
+TEST(AxisTicks, LabelsKeepTheirPointInALocaleWithADecimalComma) {
+    const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+    bool comma = false;
+    for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "German_Germany.1252"}) {
+        if (std::setlocale(LC_NUMERIC, name) && *std::localeconv()->decimal_point == ',') {
+            comma = true;
+            break;
+        }
+    }
+    if (!comma) {
+        std::setlocale(LC_NUMERIC, saved.c_str());
+        GTEST_SKIP() << "no locale with a decimal comma is installed";
+    }
+    RecordingDC dc;
+    Ticks(-0.3, 0.1, 'y', &dc);
+    const std::vector<std::string> labels = MeasuredLabels(dc);
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    ASSERT_EQ(labels.size(), 5u);
+    EXPECT_EQ(labels[0], "-0.3");
+    EXPECT_EQ(labels[4], "0.1");
 }
 
 TEST(AxisTicks, LabelRoomIsTallestForXAndWidestOtherwise) {

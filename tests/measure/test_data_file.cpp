@@ -11,9 +11,19 @@
 
 #include "OpenFiles.h"
 #include "TempDir.h"
+#include "WindowsRules.h"
 #include "measure/DataFile.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+// Data files are text files: their lines end as the system's text files do.
+#ifdef _WIN32
+constexpr const char* kLineEnd = "\r\n";
+#else
+constexpr const char* kLineEnd = "\n";
+#endif
+}  // namespace
 
 TEST(DataFileFormat, SevenGeneralNumbersSeparatedBySpaces) {
     EXPECT_EQ(FormatDataLine(90, 0.1, -12.5, 1e-6, 0, 100000, -12.5),
@@ -73,12 +83,13 @@ TEST(DataFile, AppendsOneLinePerCall) {
     DataFile file;
     EXPECT_TRUE(file.AppendDataLine(path.c_str(), 2, 0.1, 0, 1e-6, 0, 100000, 0).wroteAll);
     EXPECT_TRUE(file.AppendDataLine(path.c_str(), 4, 0.1, 0, 2e-6, 5, 50000, -5).wroteAll);
-    EXPECT_EQ(ReadWholeFile(path), "2 0.1 0 1e-06 0 100000 0\n4 0.1 0 2e-06 5 50000 -5\n");
+    EXPECT_EQ(ReadWholeFile(path), std::string("2 0.1 0 1e-06 0 100000 0") + kLineEnd +
+                                       "4 0.1 0 2e-06 5 50000 -5" + kLineEnd);
 }
 
 TEST(DataFile, AFileDeletedOrEmptiedMidRunComesBackWithEveryLine) {
 #ifdef _WIN32
-    GTEST_SKIP() << "Windows does not delete a file that is held open";
+    GTEST_SKIP() << "Windows does not delete a file held open; FileSharing tests that instead";
 #endif
     TempDir dir;
     const std::string path = dir.File("run.txt");
@@ -200,6 +211,7 @@ TEST(DataFile, AWriteCutShortLeavesNoPartialLine) {
 #endif
 
 TEST(DataFile, ANewRunCannotTakeAFileWhoseEarlierLinesStillWait) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     TempDir dir;
     const std::string path = dir.File("gone/run.txt");
     DataFile file;

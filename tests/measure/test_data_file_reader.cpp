@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+<<<<<<< HEAD
 #include <cmath>
+=======
+#include <fstream>
+>>>>>>> windows
 #include <string>
 
 #include "TempDir.h"
@@ -115,4 +119,30 @@ TEST(DataFileReader, AFileThatCannotBeOpenedGivesTheSystemsReason) {
     const DataFileContents contents = ReadDataFile(dir.File("absent.txt"));
     EXPECT_FALSE(contents.ok);
     EXPECT_EQ(contents.error, "No such file or directory");
+}
+
+// Files of either line end read alike on every system, also where a CR LF falls across the
+// boundary of two of the reader's pieces (it reads 256 KiB at a time).
+TEST(DataFileReader, ReadsLfAndCrLfFilesAlike) {
+    TempDir dir;
+    constexpr std::size_t kPiece = 1 << 18;
+    // The first line is padded with blanks so that its CR is the last byte of the first piece.
+    const std::string first = "1" + std::string(kPiece - 14, ' ') + " 2 3 4 5 6 7";
+    ASSERT_EQ(first.size(), kPiece - 1);
+    for (const char* lineEnd : {"\n", "\r\n"}) {
+        std::string text = first + lineEnd;
+        for (int i = 2; i <= 5000; ++i)
+            text += std::to_string(i) + " 0.5 -12.5 1e-06 0 50000 -12.5" + lineEnd;
+        const std::string path = dir.File("run.txt");
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out << text;
+        }
+        const DataFileContents contents = ReadDataFile(path);
+        ASSERT_TRUE(contents.ok) << contents.error;
+        ASSERT_EQ(contents.rows.size(), 5000u);
+        EXPECT_EQ(contents.rows[0], (DataRow{1, 2, 3, 4, 5, 6, 7}));
+        EXPECT_EQ(contents.rows[1][0], 2);
+        EXPECT_EQ(contents.rows.back(), (DataRow{5000, 0.5, -12.5, 1e-6, 0, 50000, -12.5}));
+    }
 }

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 #include <filesystem>
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 #include "FakeClock.h"
 #include "FakeSerialPort.h"
@@ -15,8 +17,14 @@
 namespace {
 // Memory-backed when the system offers it, so 70,000 synced lines stay quick.
 std::filesystem::path QuickTemporaryBase() {
+#ifdef _WIN32
+    // Under Wine, Linux's memory-backed folder shows through the Z: drive.
+    const std::filesystem::path shm = "Z:\\dev\\shm";
+    if (std::filesystem::is_directory(shm)) return shm;
+#else
     const std::filesystem::path shm = "/dev/shm";
     if (std::filesystem::is_directory(shm) && ::access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+#endif
     return std::filesystem::temp_directory_path();
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "DefaultDevices.h"
 #include "OpenFiles.h"
 #include "ScriptedRun.h"
 
@@ -32,7 +33,7 @@ TEST_F(RunTest, BeginOpensSettlesDiscardsAndSendsLocl1) {
     state.currentNext = true;  // as a previous run with an odd number of readings leaves it
     const int sleptBefore = clock.Slept();
     ASSERT_TRUE(Begin(5));
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS1");  // nPort 1 is COM2
+    EXPECT_EQ(factory.lastDevice, kCom2Device);  // nPort 1 is COM2
     EXPECT_EQ(clock.Slept() - sleptBefore, 300);
     EXPECT_TRUE(line->input.empty());
     EXPECT_EQ(line->wire, "LOCL 1\r");
@@ -51,14 +52,14 @@ TEST_F(RunTest, StartThatFailsChangesNothingOfThePreviousRun) {
         const char* name;
         void (*breakLine)(FakeLine&);
         MeasurementRun::BeginFailure failure;
-        const char* errorMentions;
+        std::string errorMentions;
     };
     const Case cases[] = {
         {"port cannot be opened", [](FakeLine& l) { l.openFails = true; },
          MeasurementRun::BeginFailure::PortNotOpened, "/dev/fake: Permission denied"},
         {"LOCL 1 cannot be sent", [](FakeLine& l) { l.writesTimeOut = true; },
          MeasurementRun::BeginFailure::AmplifierNotReached,
-         "\"LOCL 1\" could not be sent: /dev/ttyS1: a write timed out"},
+         "\"LOCL 1\" could not be sent: " + std::string(kCom2Device) + ": a write timed out"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -327,8 +328,8 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
         EXPECT_EQ(result.events[0].outage.missedReadings, missed);
         EXPECT_NE(result.events[0].text.find("No such file or directory"), std::string::npos);
     }
-    EXPECT_EQ(line->opens, opensBefore);          // every attempt was refused
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS1");  // the same port each time
+    EXPECT_EQ(line->opens, opensBefore);         // every attempt was refused
+    EXPECT_EQ(factory.lastDevice, kCom2Device);  // the same port each time
     EXPECT_EQ(ReadLines(path).size(), 2u);
 
     line->Plug();
@@ -369,7 +370,7 @@ TEST_F(RunTest, AfterADropoutTheRunResumesOnlyOnItsOwnDevice) {
     own.description = "FT232R USB UART";
     DeviceIdentity other = own;
     other.serialNumber = "B7";
-    factory.SetIdentity("/dev/ttyS1", own);
+    factory.SetIdentity(kCom2Device, own);
     ASSERT_TRUE(Begin(2));
     TickUntilReading();
     line->Unplug();
@@ -377,7 +378,7 @@ TEST_F(RunTest, AfterADropoutTheRunResumesOnlyOnItsOwnDevice) {
 
     // A hub reset brings another setup's adapter back under the run's path: nothing is sent
     // to it, it is named once, and the run keeps waiting.
-    factory.SetIdentity("/dev/ttyS1", other);
+    factory.SetIdentity(kCom2Device, other);
     line->Plug();
     line->wire.clear();
     TickReport result;
@@ -393,13 +394,13 @@ TEST_F(RunTest, AfterADropoutTheRunResumesOnlyOnItsOwnDevice) {
     EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
 
     // A device the system has not described yet is not taken, and not told of either.
-    factory.SetIdentity("/dev/ttyS1", DeviceIdentity{});
+    factory.SetIdentity(kCom2Device, DeviceIdentity{});
     TickUntilReading(&result);
     EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
     EXPECT_EQ(line->wire, "");
 
     // Its own adapter back: resumed, as after any dropout.
-    factory.SetIdentity("/dev/ttyS1", own);
+    factory.SetIdentity(kCom2Device, own);
     TickUntilReading(&result);
     EXPECT_EQ(Kinds(result),
               (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::ReadingAnswered}));

@@ -11,6 +11,7 @@
 
 #include "ScriptedRun.h"
 #include "VarkelVersion.h"
+#include "WindowsRules.h"
 #include "measure/IsoTime.h"
 #include "measure/RunRecord.h"
 
@@ -21,23 +22,30 @@ nlohmann::json ReadRecord(const std::string& dataFile) {
     return nlohmann::json::parse(ReadWholeFile(dataFile + ".json"));
 }
 
+// Sets TZ (null: unsets it) and has the C library read it again.
+void SetZoneVariable(const char* zone) {
+#ifdef _WIN32
+    _putenv_s("TZ", zone ? zone : "");
+    _tzset();
+#else
+    if (zone) {
+        setenv("TZ", zone, 1);
+    } else {
+        unsetenv("TZ");
+    }
+    tzset();
+#endif
+}
+
 // Sets TZ for the scope of a test, and back.
 class TimeZone {
 public:
     explicit TimeZone(const char* zone) {
         if (const char* old = std::getenv("TZ")) m_old = old;
         m_hadOld = std::getenv("TZ") != nullptr;
-        setenv("TZ", zone, 1);
-        tzset();
+        SetZoneVariable(zone);
     }
-    ~TimeZone() {
-        if (m_hadOld) {
-            setenv("TZ", m_old.c_str(), 1);
-        } else {
-            unsetenv("TZ");
-        }
-        tzset();
-    }
+    ~TimeZone() { SetZoneVariable(m_hadOld ? m_old.c_str() : nullptr); }
 
 private:
     std::string m_old;
@@ -186,6 +194,7 @@ TEST_F(RunRecordTest, AFailedWriteLeavesTheOldRecordWholeAndTheRunGoingOn) {
 }
 
 TEST_F(RunRecordTest, LinesWrittenAfterTheRunAreCountedOnceTheyAreOnDisk) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     const fs::path folder = dir.Path() / "stick";
     fs::create_directory(folder);
     const std::string data = (folder / "run.txt").string();
@@ -207,6 +216,7 @@ TEST_F(RunRecordTest, LinesWrittenAfterTheRunAreCountedOnceTheyAreOnDisk) {
 }
 
 TEST_F(RunRecordTest, AnEndedRunKeepsItsOwnRecordWhileTheNextStartIsMade) {
+    SKIP_WHERE_AN_OPEN_FILE_PINS_ITS_FOLDER();
     const fs::path stick = dir.Path() / "stick";
     fs::create_directory(stick);
     const std::string first = (stick / "first.txt").string();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "DefaultDevices.h"
 #include "ScriptedRun.h"
 #include "measure/SerialLink.h"
 
@@ -40,7 +41,7 @@ protected:
 };
 
 TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS1");
+    EXPECT_EQ(factory.lastDevice, kCom2Device);
     ASSERT_TRUE(line->configured);
     const SerialSettings& s = line->settings;
     EXPECT_EQ(s.baudRate, 19200);
@@ -57,7 +58,7 @@ TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
 TEST_F(SerialLinkTest, OpenFailureLeavesNoPortAndSaysWhy) {
     line->openFails = true;
     EXPECT_EQ(link.OpenPort("COM4"), nullptr);
-    EXPECT_EQ(factory.lastDevice, "/dev/ttyS3");
+    EXPECT_EQ(factory.lastDevice, kCom4Device);
     EXPECT_EQ(link.OpenError(), "/dev/fake: Permission denied");
 }
 
@@ -65,7 +66,7 @@ TEST_F(SerialLinkTest, LineSettingsRefusedAreReportedWithTheReason) {
     line->configureFails = true;
     std::string problem;
     EXPECT_FALSE(link.ConfigurePort(&problem));
-    EXPECT_EQ(problem, "/dev/ttyS1: 19200 bit/s not supported");
+    EXPECT_EQ(problem, std::string(kCom2Device) + ": 19200 bit/s not supported");
 }
 
 TEST_F(SerialLinkTest, ReadLineEndsAtALineEndTimeOutOrHundredBytes) {

@@ -5,6 +5,7 @@
 // view's own painter, with automatic and with zoomed (fixed, clipped) ranges.
 
 #include "ChartSamples.h"
+#include "LineByDefinition.h"
 #include "measure/MeasurementState.h"
 #include "platform/ImageDC.h"
 #include "test_image_dc_support.h"
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 // A plain model of the surface's shapes: every pixel set one at a time, no clipping tricks
 // (usable only for coordinates near the image), straight from each shape's definition.
@@ -40,7 +39,7 @@ public:
         const bool steep = std::llabs(dy) > std::llabs(dx);
         const std::int64_t a = steep ? std::llabs(dx) : std::llabs(dy);
         for (std::int64_t i = 0; i < n; ++i) {
-            const std::int64_t k = static_cast<std::int64_t>((Wide{2} * i * a + n) / (Wide{2} * n));
+            const std::int64_t k = MinorOffsetByDefinition(i, a, n);
             const std::int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
             if (steep)
                 Set(x0 + sx * k, y0 + sy * i, pen);

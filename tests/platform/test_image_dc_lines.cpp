@@ -1,6 +1,7 @@
 // CImageDC lines: exact pixels, the end pixel left out, and clipping of lines whose ends lie
 // anywhere in the int range, checked against a direct evaluation of the line's definition.
 
+#include "LineByDefinition.h"
 #include "platform/ImageDC.h"
 #include "test_image_dc_support.h"
 
@@ -12,8 +13,6 @@
 #include <random>
 
 namespace {
-
-__extension__ typedef __int128 Wide;
 
 // The line's pixels by definition, visited only over the image's rows or columns: step i of
 // n = max(|dx|, |dy|) lies at start + i along the major axis and start + sign *
@@ -32,8 +31,7 @@ PixelSet ExpectedLine(int x0, int y0, int x1, int y1, int width, int height) {
     for (int major = 0; major < majorLimit; ++major) {
         const std::int64_t i = (major - majorStart) * majorSign;
         if (i < 0 || i >= n) continue;
-        const Wide num = Wide{2} * i * a + n, den = Wide{2} * n;
-        const std::int64_t minor = minorStart + minorSign * static_cast<std::int64_t>(num / den);
+        const std::int64_t minor = minorStart + minorSign * MinorOffsetByDefinition(i, a, n);
         if (minor < 0 || minor >= minorLimit) continue;
         pixels.insert(steep ? std::pair<int, int>{static_cast<int>(minor), major}
                             : std::pair<int, int>{major, static_cast<int>(minor)});
