@@ -156,11 +156,11 @@ DataFileResult CheckDataFile(const char* path) {
     // An existing file is opened for writing without being cut or moved; a missing one is
     // created exclusively and removed again, so the check leaves nothing behind.
     std::error_code ignored;
-    const bool exists = std::filesystem::exists(path, ignored);
-    std::FILE* file = std::fopen(path, exists ? "r+" : "wx");
+    const bool exists = std::filesystem::exists(PathOf(path), ignored);
+    std::FILE* file = OpenPath(path, exists ? "r+" : "wx");
     if (!file) return {false, FileFailure(path, errno)};
     std::fclose(file);
-    if (!exists) std::remove(path);
+    if (!exists) RemovePath(path);
     return {true, {}};
 }
 

@@ -101,14 +101,10 @@ private:
     std::string m_strCreatedPath;                                  // the file of the last Create
     std::unordered_map<std::string, std::int64_t> m_linesWritten;  // per file
     bool m_bGuarding = false;                                      // between Create and Release
-<<<<<<< HEAD
-    int m_nTrackedFd = -1;  // read handle on the file last written to, -1 when none
-    // Per file, the length to cut it back to before anything more is written: a failed write
-    // left half a line there that could not be cut at once.
-    std::unordered_map<std::string, std::int64_t> m_cutBackTo;
-=======
     // Read handle on the file last written to (Windows: the handle holding the run's file),
     // -1 when none.
     int m_nTrackedFd = -1;
->>>>>>> windows
+    // Per file, the length to cut it back to before anything more is written: a failed write
+    // left half a line there that could not be cut at once.
+    std::unordered_map<std::string, std::int64_t> m_cutBackTo;
 };

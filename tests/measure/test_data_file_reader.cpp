@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-<<<<<<< HEAD
 #include <cmath>
-=======
 #include <fstream>
->>>>>>> windows
 #include <string>
 
 #include "TempDir.h"
