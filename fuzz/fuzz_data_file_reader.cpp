@@ -10,6 +10,7 @@
 
 #include "measure/DataFile.h"
 #include "measure/DataFileReader.h"
+#include "measure/DataLine.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (double v : row) {
             if (!std::isfinite(v)) std::abort();
         }
-        written += FormatDataLine(row[0], row[1], row[2], row[3], row[4], row[5], row[6]);
+        written += DataLine::FromRow(row).Text();
     }
     // What the run writes, the reader reads (to the six digits the file keeps).
     const DataFileContents again = ParseDataText(written);

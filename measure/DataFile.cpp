@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "DataLine.h"
 #include "FileSync.h"
 #include "FileSystem.h"
 #include "NumberFormat.h"
@@ -172,27 +173,6 @@ DataFileResult CreateDataFile(const char* path) {
     return {true, {}};
 }
 
-std::string FormatDataLine(double elapsedSeconds, double voltage, double voltagePhase,
-                           double current, double currentPhase, double impedance,
-                           double impedancePhase) {
-    std::string line;
-    line.reserve(96);
-    const double values[] = {elapsedSeconds, voltage,   voltagePhase,  current,
-                             currentPhase,   impedance, impedancePhase};
-    for (double value : values) {
-        if (!line.empty()) line += ' ';
-        // An unknown value is "nan" whatever its sign bit: the C library would write "-nan"
-        // for some, which other programs do not all read.
-        if (std::isnan(value)) {
-            line += "nan";
-        } else {
-            AppendGeneral(line, value);
-        }
-    }
-    line += '\n';
-    return line;
-}
-
 std::size_t DataFile::PendingFor(const std::string& path) const {
     std::size_t n = 0;
     for (const Line& line : m_pending) n += line.path == path ? 1 : 0;
@@ -241,8 +221,12 @@ void DataFile::Release() {
 DataFile::Status DataFile::AppendDataLine(const char* path, double elapsedSeconds, double voltage,
                                           double voltagePhase, double current, double currentPhase,
                                           double impedance, double impedancePhase) {
-    m_pending.push_back({path, FormatDataLine(elapsedSeconds, voltage, voltagePhase, current,
-                                              currentPhase, impedance, impedancePhase)});
+    return AppendLine(path, {elapsedSeconds, voltage, voltagePhase, current, currentPhase,
+                             impedance, impedancePhase});
+}
+
+DataFile::Status DataFile::AppendLine(const char* path, const DataLine& line) {
+    m_pending.push_back({path, line.Text()});
     return WritePending();
 }
 

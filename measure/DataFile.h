@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+struct DataLine;
+
 struct DataFileResult {
     bool ok = false;
     std::string error;          // the file and the system's reason, for a person
@@ -22,12 +24,6 @@ DataFileResult CreateDataFile(const char* path);
 // Whether CreateDataFile could create the file, found without changing anything: an
 // existing file keeps its bytes, and no new file is left behind.
 DataFileResult CheckDataFile(const char* path);
-
-// One data line as written: "%lg %lg %lg %lg %lg %lg %lg\n", independent of the locale. An
-// unknown value (NaN) is written "nan", never "-nan".
-std::string FormatDataLine(double elapsedSeconds, double voltage, double voltagePhase,
-                           double current, double currentPhase, double impedance,
-                           double impedancePhase);
 
 // Appends lines and never loses one:
 // - a line that cannot be written (folder gone, disk full, file locked) is kept in memory
@@ -71,6 +67,8 @@ public:
     void Release();
 
     // Queues one line for path and writes everything pending, in order.
+    Status AppendLine(const char* path, const DataLine& line);
+    // The same, the line's seven values given one by one in column order.
     Status AppendDataLine(const char* path, double elapsedSeconds, double voltage,
                           double voltagePhase, double current, double currentPhase,
                           double impedance, double impedancePhase);

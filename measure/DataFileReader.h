@@ -18,9 +18,7 @@
 #include <string_view>
 #include <vector>
 
-constexpr int kDataColumns = 7;
-
-using DataRow = std::array<double, kDataColumns>;
+#include "DataLine.h"
 
 struct DataFileContents {
     bool ok = false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Clock.h"
+#include "DataLine.h"
 #include "PortMap.h"
 #include "VarkelVersion.h"
 
@@ -204,9 +205,7 @@ void MeasurementRun::RecordReading(TickReport& report, const ReadingOutcome& rea
     if (!AddSample(m_store, r.elapsedSeconds * kMinutesPerSecond, r.impedance, r.impedancePhase)) {
         report.Add(RunEventKind::StoreFull);
     }
-    NoteFile(report, m_dataFile.AppendDataLine(m_strDataFile.c_str(), r.elapsedSeconds, r.voltage,
-                                               r.voltagePhase, r.current, r.currentPhase,
-                                               r.impedance, r.impedancePhase));
+    NoteFile(report, m_dataFile.AppendLine(m_strDataFile.c_str(), DataLine::Of(r)));
 }
 
 void MeasurementRun::NoteFile(TickReport& report, const DataFile::Status& status) {

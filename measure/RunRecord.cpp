@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "DataLine.h"
 #include "FileSync.h"
 #include "FileSystem.h"
 #include "IsoTime.h"
@@ -42,17 +43,8 @@ std::string FormatRunRecord(const RunRecord& record) {
     json["interval_s"] = record.intervalSeconds;
     json["simulated"] = record.simulated;
     json["columns"] = nlohmann::ordered_json::array();
-    const std::pair<const char*, const char*> columns[] = {
-        {"time", "s"},
-        {"voltage", "V"},
-        {"voltage_phase", "deg"},
-        {"current", "A"},
-        {"current_phase", "deg"},
-        {"impedance", "ohm"},
-        {"impedance_phase", "deg"},
-    };
-    for (const auto& [name, unit] : columns)
-        json["columns"].push_back({{"name", name}, {"unit", unit}});
+    for (const DataColumn& column : kDataColumnLayout)
+        json["columns"].push_back({{"name", column.name}, {"unit", column.unit}});
     json["readings_attempted"] = record.readingsAttempted;
     json["readings_answered"] = record.readingsAnswered;
     json["lines_written"] = record.linesWritten;

@@ -6,6 +6,7 @@
 #include <new>
 #include <system_error>
 
+#include "measure/DataLine.h"
 #include "measure/SampleStore.h"
 
 namespace {
@@ -36,26 +37,20 @@ public:
             m_bTooMany = true;
             return;
         }
-        const double minutes = row[0] * kMinutesPerSecond;
+        const DataLine line = DataLine::FromRow(row);
+        const double minutes = line.elapsedSeconds * kMinutesPerSecond;
         if (!m_run.timeMinutes.empty() && minutes < m_run.timeMinutes.back())
             m_run.timeSorted = false;
         m_run.timeMinutes.push_back(minutes);
-        m_run.impedance.push_back(row[5]);
-        m_run.phase.push_back(row[6]);
+        m_run.impedance.push_back(line.impedance);
+        m_run.phase.push_back(line.impedancePhase);
         m_lastRow = row;
     }
 
     // The readings a run leaves after writing the last row.
     void Finish() {
         if (m_run.timeMinutes.empty()) return;
-        Readings& r = m_run.last;
-        r.elapsedSeconds = m_lastRow[0];
-        r.voltage = m_lastRow[1];
-        r.voltagePhase = m_lastRow[2];
-        r.current = m_lastRow[3];
-        r.currentPhase = m_lastRow[4];
-        r.impedance = m_lastRow[5];
-        r.impedancePhase = m_lastRow[6];
+        m_run.last = DataLine::FromRow(m_lastRow).ToReadings();
     }
 
     bool TooMany() const { return m_bTooMany; }

@@ -13,6 +13,7 @@
 #include "TempDir.h"
 #include "WindowsRules.h"
 #include "measure/DataFile.h"
+#include "measure/DataLine.h"
 
 namespace fs = std::filesystem;
 
@@ -26,14 +27,14 @@ constexpr const char* kLineEnd = "\n";
 }  // namespace
 
 TEST(DataFileFormat, SevenGeneralNumbersSeparatedBySpaces) {
-    EXPECT_EQ(FormatDataLine(90, 0.1, -12.5, 1e-6, 0, 100000, -12.5),
+    EXPECT_EQ((DataLine{90, 0.1, -12.5, 1e-6, 0, 100000, -12.5}.Text()),
               "90 0.1 -12.5 1e-06 0 100000 -12.5\n");
-    EXPECT_EQ(FormatDataLine(0.000123456789, 1234567.8, 2.5, -0.0, 1e300, 123456.5, 1.0 / 3),
+    EXPECT_EQ((DataLine{0.000123456789, 1234567.8, 2.5, -0.0, 1e300, 123456.5, 1.0 / 3}.Text()),
               "0.000123457 1.23457e+06 2.5 -0 1e+300 123456 0.333333\n");
     // A value not measured is "nan" whatever its sign bit; 0/0 has it set on x86.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     volatile double zero = 0.0;
-    EXPECT_EQ(FormatDataLine(2, 0.1, -12.5, nan, -nan, zero / zero, -nan),
+    EXPECT_EQ((DataLine{2, 0.1, -12.5, nan, -nan, zero / zero, -nan}.Text()),
               "2 0.1 -12.5 nan nan nan nan\n");
 }
 
