@@ -174,9 +174,7 @@ DataFileResult CreateDataFile(const char* path) {
 }
 
 std::size_t DataFile::PendingFor(const std::string& path) const {
-    std::size_t n = 0;
-    for (const Line& line : m_pending) n += line.path == path ? 1 : 0;
-    return n;
+    return m_pending.CountFor(path);
 }
 
 std::int64_t DataFile::LinesWrittenTo(const std::string& path) const {
@@ -226,7 +224,7 @@ DataFile::Status DataFile::AppendDataLine(const char* path, double elapsedSecond
 }
 
 DataFile::Status DataFile::AppendLine(const char* path, const DataLine& line) {
-    m_pending.push_back({path, line.Text()});
+    m_pending.Push(path, line.Text());
     return WritePending();
 }
 
@@ -236,29 +234,17 @@ DataFile::Status DataFile::Flush() { return WritePending(); }
 // fails, its later lines wait too, so each file keeps its order. Lines of an earlier run's
 // file are still written when that file becomes writable again.
 DataFile::Status DataFile::WritePending() {
-    Status status;
-    std::unordered_set<std::string> failed;
-    std::deque<Line> kept;
-    std::vector<std::string> batch;
-    while (!m_pending.empty()) {
-        const std::string path = m_pending.front().path;
-        batch.clear();
-        while (!m_pending.empty() && m_pending.front().path == path) {
-            batch.push_back(std::move(m_pending.front().text));
-            m_pending.pop_front();
-        }
-        DataFileResult result{false, {}};
-        if (!failed.count(path)) result = AppendLines(path, batch.data(), batch.size());
-        if (result.ok) {
-            m_linesWritten[path] += static_cast<std::int64_t>(batch.size());
-        } else {
-            if (!result.error.empty()) status.error = result.error;
-            failed.insert(path);
-            for (auto& text : batch) kept.push_back({path, std::move(text)});
-        }
+    const PendingLines::Outcome outcome = m_pending.WriteThrough(
+        [this](const std::string& path, const std::string* lines, std::size_t n) {
+            const DataFileResult result = AppendLines(path, lines, n);
+            return PendingLines::Appended{result.ok, result.error};
+        });
+    for (const auto& [path, n] : outcome.written) {
+        m_linesWritten[path] += static_cast<std::int64_t>(n);
     }
-    m_pending = std::move(kept);
-    status.pending = m_pending.size();
-    status.wroteAll = m_pending.empty();
+    Status status;
+    status.error = outcome.error;
+    status.pending = m_pending.Count();
+    status.wroteAll = status.pending == 0;
     return status;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "PendingLines.h"
+
 struct DataLine;
 
 struct DataFileResult {
@@ -74,10 +76,10 @@ public:
                           double impedance, double impedancePhase);
     // Tries again to write what is pending, without a new line.
     Status Flush();
-    std::size_t Pending() const { return m_pending.size(); }
+    std::size_t Pending() const { return m_pending.Count(); }
     // The file the oldest waiting line is for; empty when none waits.
     std::string PendingPath() const {
-        return m_pending.empty() ? std::string() : m_pending.front().path;
+        return m_pending.OldestPath();
     }
     // Lines waiting for path.
     std::size_t PendingFor(const std::string& path) const;
@@ -85,17 +87,13 @@ public:
     std::int64_t LinesWrittenTo(const std::string& path) const;
 
 private:
-    struct Line {
-        std::string path;
-        std::string text;
-    };
     Status WritePending();
     // Refused (ok false, linesWaiting set) while an earlier run's lines wait for path.
     DataFileResult RefuseIfWaiting(const char* path) const;
     DataFileResult AppendLines(const std::string& path, const std::string* lines, std::size_t n);
     void Untrack();
 
-    std::deque<Line> m_pending;
+    PendingLines m_pending;
     std::string m_strCreatedPath;                                  // the file of the last Create
     std::unordered_map<std::string, std::int64_t> m_linesWritten;  // per file
     bool m_bGuarding = false;                                      // between Create and Release
