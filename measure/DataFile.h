@@ -5,6 +5,7 @@
 // the file is always complete on disk and other programs can read it while a run goes on.
 
 #include <cstdint>
+#include <cstdio>
 #include <deque>
 #include <string>
 #include <unordered_map>
@@ -78,9 +79,7 @@ public:
     Status Flush();
     std::size_t Pending() const { return m_pending.Count(); }
     // The file the oldest waiting line is for; empty when none waits.
-    std::string PendingPath() const {
-        return m_pending.OldestPath();
-    }
+    std::string PendingPath() const { return m_pending.OldestPath(); }
     // Lines waiting for path.
     std::size_t PendingFor(const std::string& path) const;
     // Lines written to path since it was last created (or first written to).
@@ -91,6 +90,15 @@ private:
     // Refused (ok false, linesWaiting set) while an earlier run's lines wait for path.
     DataFileResult RefuseIfWaiting(const char* path) const;
     DataFileResult AppendLines(const std::string& path, const std::string* lines, std::size_t n);
+    // What each system does to keep the run's file (DataFileAppendPosix.cpp,
+    // DataFileAppendWin.cpp). The stream for appending to path; guarded: the run's own file.
+    std::FILE* OpenForAppend(const std::string& path, bool guarded);
+    // Before the write to the run's own file: a file found in its place that is shorter is
+    // given back every line the held one had. False, with errno in *error, on a failure.
+    bool RestoreIfReplaced(std::FILE* file, int* error);
+    // After a write to the run's own file: hold on to the very file just written.
+    void KeepAfterWrite(std::FILE* file);
+    // Lets go of the held file.
     void Untrack();
 
     PendingLines m_pending;
