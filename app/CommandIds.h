@@ -34,11 +34,3 @@ enum CommandId : int {
     ID_VIEW_TOOLBAR = 59392,     // also the toolbar's window id
     ID_VIEW_STATUS_BAR = 59393,  // also the status bar's window id
 };
-
-// Resource ids: the main frame's menu, accelerators, toolbar, icon and title string; the
-// About box; the Setup dialog.
-enum ResourceId : int {
-    IDR_MAINFRAME = 128,
-    IDD_ABOUTBOX = 100,
-    IDD_SETUP = 130,
-};

@@ -1,6 +1,8 @@
 #include "CommandLine.h"
 
+#include <cctype>
 #include <charconv>
+#include <filesystem>
 #include <map>
 
 #include "VarkelVersion.h"
@@ -91,6 +93,33 @@ bool ParseSize(const std::string& text, int* width, int* height) {
     *width = static_cast<int>(w);
     *height = static_cast<int>(h);
     return true;
+}
+
+// "COM" and digits (any case) other than COM1 .. COM4: a port choice that does not exist.
+// On Windows such a name is the system's own port and opens as a device.
+bool IsUnknownComName(const std::string& name) {
+#ifdef _WIN32
+    (void)name;
+    return false;
+#else
+    if (name.size() < 4 || PortMap::ComNumber(name) != 0) return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (i < 3 ? std::toupper(c) != "COM"[i] : !std::isdigit(c)) return false;
+    }
+    return true;
+#endif
+}
+
+// The extension of a file name ("" when it has none), as typed.
+std::string ExtensionOf(const std::string& path) {
+    return std::filesystem::path(path).extension().string();
+}
+
+bool IsPngName(const std::string& path) {
+    std::string extension = ExtensionOf(path);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".png";
 }
 
 // Qt's own options for the window (QApplication takes them out of argv itself).
@@ -215,9 +244,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.recordFile = values["--record"];
             if (!has("--port")) return Fail("--record needs --port COM1..COM4, a device or sim.");
             line.port = values["--port"];
-            if (!has("--interval")) return Fail("--record needs --interval S (2 to 600 seconds).");
+            if (IsUnknownComName(line.port)) {
+                return Fail("--port " + line.port +
+                            ": the ports are COM1 to COM4, a device path or sim; --list-ports "
+                            "shows the serial devices found and the COMn that opens each.");
+            }
+            if (!has("--interval")) {
+                return Fail("--record needs --interval S (" + std::to_string(kMinInterval) +
+                            " to " + std::to_string(kMaxInterval) + " seconds).");
+            }
+            // The Setup dialog's own words, with the option they answer.
             const IntervalCheck check = CheckIntervalText(values["--interval"]);
-            if (!check.ok) return Fail(check.message);
+            if (!check.ok) return Fail("--interval " + values["--interval"] + ": " + check.message);
             line.interval = check.value;
             if (has("--readings") &&
                 !ParseCount(values["--readings"], kMaxReadings, &line.readings)) {
@@ -232,6 +270,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             line.plotFile = values["--plot"];
             if (!has("--png")) return Fail("--plot needs --png OUT.png.");
             line.pngFile = values["--png"];
+            // The image is PNG data whatever its name: a name that says otherwise would
+            // mislead every program that opens it by its extension.
+            if (!IsPngName(line.pngFile)) {
+                const std::string extension = ExtensionOf(line.pngFile);
+                return Fail("--png " + line.pngFile +
+                            ": the image is written as PNG; give it a name ending in .png" +
+                            (extension.empty() ? std::string(".") : ", not " + extension + "."));
+            }
             if (has("--size") && !ParseSize(values["--size"], &line.width, &line.height)) {
                 return Fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " +
                             std::to_string(kMaxImageSide) + ", like 1200x800.");

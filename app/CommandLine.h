@@ -20,7 +20,7 @@ struct CommandLine {
     std::array<std::string, 4> comDevices;
     bool simulate = false;
 
-    // Window: a file named on the command line becomes the document's title.
+    // Window: a data file named on the command line, opened and drawn as the window opens.
     std::string documentFile;
 
     // Record: --record FILE --port PORT --interval S [--readings N] [--overwrite]

@@ -1,7 +1,5 @@
 #include "MainFrame.h"
 
-#include <filesystem>
-
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
@@ -24,7 +22,6 @@
 #include "CommandIds.h"
 #include "CommandStrings.h"
 #include "IconArt.h"
-#include "measure/MeasurementRun.h"
 #include "platform/desktop/KeyboardLocks.h"
 #include "view/UiPrompts.h"
 #include "view/VarkelView.h"
@@ -46,8 +43,8 @@ CMainFrame::CMainFrame(CVarkelView* pView, UiPrompts& prompts, QWidget* pParent)
     : QMainWindow(pParent), m_pView(pView), m_prompts(prompts) {
     setCentralWidget(m_pView);
     setWindowIcon(ApplicationIcon());
+    CreateCommands();
     CreateMenus();
-    CreateAccelerators();
     CreateToolBar();
     CreateStatusBar();
     SetDocumentTitle(QStringLiteral("Untitled"));
@@ -55,6 +52,10 @@ CMainFrame::CMainFrame(CVarkelView* pView, UiPrompts& prompts, QWidget* pParent)
     connect(m_pView, &CVarkelView::commandStateChanged, this, &CMainFrame::UpdateCommandUI);
     connect(m_pView, &CVarkelView::runStatusChanged, this, [this](const QString& message) {
         m_strRunMessage = message;
+        UpdateMessagePane();
+    });
+    connect(m_pView, &CVarkelView::runAlertChanged, this, [this](const QString& alert) {
+        m_strRunAlert = alert;
         UpdateMessagePane();
     });
     connect(m_pView, &CVarkelView::sampleReadoutChanged, this, [this](const QString& text) {
@@ -71,20 +72,97 @@ CMainFrame::~CMainFrame() {
     disconnect(m_pView, nullptr, this, nullptr);
 }
 
-QAction* CMainFrame::AddCommand(int commandId, const QString& text) {
-    auto* action = new QAction(text, this);
-    action->setData(commandId);
-    action->setProperty(kCommandProperty, commandId);
-    const CommandStrings strings = CommandStringsFor(commandId);
-    if (!strings.tooltip.isEmpty()) action->setToolTip(strings.tooltip);
-    m_actions.insert(commandId, action);
-    return action;
+std::vector<CMainFrame::Command> CMainFrame::CommandTable() {
+    using Keys = QList<QKeySequence>;
+    // The application's commands reach it through appCommand; the view's and the frame's own
+    // are called here.
+    const auto app = [this](int id) { return [this, id] { emit appCommand(id); }; };
+    // The live run owns the charts, and its data file is not a finished document yet.
+    const auto idle = [this] { return !m_pView->IsMeasuring(); };
+    std::vector<Command> table = {
+        {ID_FILE_OPEN, "&Open...", Keys{QKeySequence(Qt::CTRL | Qt::Key_O)}, app(ID_FILE_OPEN),
+         idle},
+        {ID_FILE_SAVE, "&Save", Keys{QKeySequence(Qt::CTRL | Qt::Key_S)}, app(ID_FILE_SAVE), idle},
+        {ID_FILE_SAVE_AS, "Save &As...", {}, app(ID_FILE_SAVE_AS), idle},
+        {ID_FILE_EXPORT_IMAGE, "&Export Chart Image...", {}, app(ID_FILE_EXPORT_IMAGE)},
+        {ID_FILE_SAVEDATA, "&Save data", {}, [this] { m_pView->OnFileSaveData(); }},
+        {ID_APP_EXIT, "E&xit", {}, [this] { close(); }},
+        {ID_MEASUREMENT_START,
+         "Start",
+         {},
+         [this] { m_pView->OnMeasurementStart(); },
+         [this] { return m_pView->IsStartEnabled(); }},
+        {ID_MEASUREMENT_STOP,
+         "Stop",
+         {},
+         [this] { m_pView->OnMeasurementStop(); },
+         [this] { return m_pView->IsStopEnabled(); }},
+        {ID_VIEW_TOOLBAR,
+         "&Toolbar",
+         {},
+         [this] { m_wndToolBar->setVisible(Action(ID_VIEW_TOOLBAR)->isChecked()); },
+         {},
+         true},
+        {ID_VIEW_STATUS_BAR,
+         "&Status Bar",
+         {},
+         [this] { statusBar()->setVisible(Action(ID_VIEW_STATUS_BAR)->isChecked()); },
+         {},
+         true},
+        {ID_VIEW_LOG_IMPEDANCE,
+         "&Logarithmic Impedance Axis",
+         {},
+         app(ID_VIEW_LOG_IMPEDANCE),
+         {},
+         true},
+        {ID_APP_ABOUT, "&About Varkel...", {}, app(ID_APP_ABOUT)},
+        // Reached by keys alone.
+        {ID_FILE_NEW, {}, Keys{QKeySequence(Qt::CTRL | Qt::Key_N)}, app(ID_FILE_NEW)},
+        // Nothing here handles editing or pane switching: their keys are kept, and do nothing.
+        {ID_EDIT_UNDO,
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
+        {ID_EDIT_CUT,
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
+        {ID_EDIT_COPY,
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
+        {ID_EDIT_PASTE,
+         {},
+         Keys{QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
+        {ID_NEXT_PANE, {}, Keys{QKeySequence(Qt::Key_F6)}},
+        {ID_PREV_PANE, {}, Keys{QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
+    };
+    // The recent files: their texts are the files' names, set as the list changes.
+    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
+        table.push_back({id, {}, {}, app(id), idle});
+    }
+    return table;
 }
 
-QAction* CMainFrame::AddAppCommand(int commandId, const QString& text) {
-    QAction* action = AddCommand(commandId, text);
-    connect(action, &QAction::triggered, this, [this, commandId] { emit appCommand(commandId); });
-    return action;
+void CMainFrame::CreateCommands() {
+    m_commands = CommandTable();
+    for (const Command& command : m_commands) {
+        auto* action = new QAction(command.text, this);
+        action->setData(command.id);
+        action->setProperty(kCommandProperty, command.id);
+        const CommandStrings strings = CommandStringsFor(command.id);
+        if (!strings.tooltip.isEmpty()) action->setToolTip(strings.tooltip);
+        action->setCheckable(command.checkable);
+        if (command.handler) {
+            connect(action, &QAction::triggered, this, [handler = command.handler] { handler(); });
+        } else {
+            action->setEnabled(false);  // a command nothing handles is disabled
+        }
+        if (!command.keys.isEmpty()) {
+            action->setShortcuts(command.keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);  // the keys work whether or not a menu shows the command
+        }
+        m_actions.insert(command.id, action);
+    }
+    for (int id : {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR}) Action(id)->setChecked(true);
 }
 
 QMenu* CMainFrame::Menu(int index) const {
@@ -92,107 +170,46 @@ QMenu* CMainFrame::Menu(int index) const {
 }
 
 void CMainFrame::CreateMenus() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    // Open and Save carry their accelerators (CreateAccelerators); Save As has none.
-    file->addAction(AddCommand(ID_FILE_OPEN, QStringLiteral("&Open...")));
-    file->addAction(AddCommand(ID_FILE_SAVE, QStringLiteral("&Save")));
-    file->addAction(AddAppCommand(ID_FILE_SAVE_AS, QStringLiteral("Save &As...")));
-    file->addSeparator();
-    file->addAction(AddAppCommand(ID_FILE_EXPORT_IMAGE, QStringLiteral("&Export Chart Image...")));
-    file->addSeparator();
-    QAction* saveData = AddCommand(ID_FILE_SAVEDATA, QStringLiteral("&Save data"));
-    connect(saveData, &QAction::triggered, m_pView, &CVarkelView::OnFileSaveData);
-    file->addAction(saveData);
-    m_pRecentSeparator = file->addSeparator();
-    for (int id = ID_FILE_MRU_FILE1; id <= ID_FILE_MRU_FILE4; ++id) {
-        QAction* recent = AddAppCommand(id, QString());
-        recent->setVisible(false);
-        file->addAction(recent);
-        m_recentFiles.append(recent);
-    }
-    m_pRecentSeparator->setVisible(false);
-    file->addSeparator();
-    QAction* exit = AddCommand(ID_APP_EXIT, QStringLiteral("E&xit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-    file->addAction(exit);
-
-    QMenu* measurement = menuBar()->addMenu(QStringLiteral("&Measurement"));
-    QAction* start = AddCommand(ID_MEASUREMENT_START, QStringLiteral("Start"));
-    connect(start, &QAction::triggered, m_pView, &CVarkelView::OnMeasurementStart);
-    measurement->addAction(start);
-    QAction* stop = AddCommand(ID_MEASUREMENT_STOP, QStringLiteral("Stop"));
-    connect(stop, &QAction::triggered, m_pView, &CVarkelView::OnMeasurementStop);
-    measurement->addAction(stop);
-
-    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
-    QAction* toolbar = AddCommand(ID_VIEW_TOOLBAR, QStringLiteral("&Toolbar"));
-    toolbar->setCheckable(true);
-    toolbar->setChecked(true);
-    view->addAction(toolbar);
-    QAction* statusBarToggle = AddCommand(ID_VIEW_STATUS_BAR, QStringLiteral("&Status Bar"));
-    statusBarToggle->setCheckable(true);
-    statusBarToggle->setChecked(true);
-    connect(statusBarToggle, &QAction::toggled, this,
-            [this](bool on) { statusBar()->setVisible(on); });
-    view->addAction(statusBarToggle);
-    view->addSeparator();
-    QAction* logAxis =
-        AddAppCommand(ID_VIEW_LOG_IMPEDANCE, QStringLiteral("&Logarithmic Impedance Axis"));
-    logAxis->setCheckable(true);
-    view->addAction(logAxis);
-    connect(view, &QMenu::aboutToShow, this, &CMainFrame::OnViewMenuAboutToShow);
-
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    QAction* about = AddCommand(ID_APP_ABOUT, QStringLiteral("&About Varkel..."));
-    connect(about, &QAction::triggered, this, [this] { emit appCommand(ID_APP_ABOUT); });
-    help->addAction(about);
-
-    m_menus = {file, measurement, view, help};
-    for (QMenu* menu : m_menus) {
+    // Each menu's commands in order; ID_SEPARATOR draws a line. The recent files go before
+    // the last line of the File menu, behind a line of their own shown only with files.
+    const struct {
+        const char* title;
+        std::vector<int> items;
+    } layout[] = {
+        {"&File",
+         {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR, ID_FILE_EXPORT_IMAGE,
+          ID_SEPARATOR, ID_FILE_SAVEDATA, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
+        {"&Measurement", {ID_MEASUREMENT_START, ID_MEASUREMENT_STOP}},
+        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE}},
+        {"&Help", {ID_APP_ABOUT}},
+    };
+    for (const auto& [title, items] : layout) {
+        QMenu* menu = menuBar()->addMenu(QString::fromLatin1(title));
+        for (int id : items) {
+            if (id == ID_SEPARATOR) {
+                menu->addSeparator();
+            } else if (id == ID_FILE_MRU_FILE1) {
+                m_pRecentSeparator = menu->addSeparator();
+                m_pRecentSeparator->setVisible(false);
+                for (int recent = ID_FILE_MRU_FILE1; recent <= ID_FILE_MRU_FILE4; ++recent) {
+                    QAction* action = Action(recent);
+                    action->setVisible(false);
+                    menu->addAction(action);
+                    m_recentFiles.append(action);
+                }
+            } else {
+                menu->addAction(Action(id));
+            }
+        }
         connect(menu, &QMenu::hovered, this, [this](QAction* action) {
             ShowPrompt(action->property(kCommandProperty).toInt());
         });
         connect(menu, &QMenu::aboutToHide, this, &CMainFrame::ClearPrompt);
-        // Start and Stop follow the run also when the menu opens between two updates.
+        // Enabled states follow the run also when a menu opens between two updates.
         connect(menu, &QMenu::aboutToShow, this, &CMainFrame::UpdateCommandUI);
+        m_menus.append(menu);
     }
-}
-
-void CMainFrame::CreateAccelerators() {
-    struct Accelerator {
-        int id;
-        QList<QKeySequence> keys;
-    };
-    const Accelerator table[] = {
-        {ID_FILE_NEW, {QKeySequence(Qt::CTRL | Qt::Key_N)}},
-        {ID_FILE_OPEN, {QKeySequence(Qt::CTRL | Qt::Key_O)}},
-        {ID_FILE_SAVE, {QKeySequence(Qt::CTRL | Qt::Key_S)}},
-        {ID_EDIT_UNDO,
-         {QKeySequence(Qt::CTRL | Qt::Key_Z), QKeySequence(Qt::ALT | Qt::Key_Backspace)}},
-        {ID_EDIT_CUT,
-         {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)}},
-        {ID_EDIT_COPY,
-         {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)}},
-        {ID_EDIT_PASTE,
-         {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)}},
-        {ID_NEXT_PANE, {QKeySequence(Qt::Key_F6)}},
-        {ID_PREV_PANE, {QKeySequence(Qt::SHIFT | Qt::Key_F6)}},
-    };
-    for (const Accelerator& accelerator : table) {
-        // Open and Save are on the File menu already: the same action takes the keys.
-        QAction* action = m_actions.value(accelerator.id, nullptr);
-        if (!action) action = AddCommand(accelerator.id, QString());
-        action->setShortcuts(accelerator.keys);
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        const int id = accelerator.id;
-        if (id == ID_FILE_NEW || id == ID_FILE_OPEN || id == ID_FILE_SAVE) {
-            connect(action, &QAction::triggered, this, [this, id] { emit appCommand(id); });
-        } else {
-            // Edit commands and pane switching have no handler here: the keys do nothing.
-            action->setEnabled(false);
-        }
-    }
+    connect(Menu(2), &QMenu::aboutToShow, this, &CMainFrame::OnViewMenuAboutToShow);
 }
 
 void CMainFrame::CreateToolBar() {
@@ -218,7 +235,6 @@ void CMainFrame::CreateToolBar() {
 
     // The View menu's check mark follows the toolbar, however it was hidden or shown.
     QAction* toggle = m_actions.value(ID_VIEW_TOOLBAR);
-    connect(toggle, &QAction::toggled, m_wndToolBar, &QToolBar::setVisible);
     connect(m_wndToolBar, &QToolBar::visibilityChanged, this,
             [this, toggle](bool) { toggle->setChecked(!m_wndToolBar->isHidden()); });
 }
@@ -270,13 +286,11 @@ void CMainFrame::SetDocumentTitle(const QString& title) {
 }
 
 void CMainFrame::UpdateCommandUI() {
-    m_actions.value(ID_MEASUREMENT_START)->setEnabled(m_pView->IsStartEnabled());
-    m_actions.value(ID_MEASUREMENT_STOP)->setEnabled(m_pView->IsStopEnabled());
-    // The live run owns the charts, and its data file is not a finished document yet.
-    const bool idle = !m_pView->IsMeasuring();
-    for (int id : {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS})
-        m_actions.value(id)->setEnabled(idle);
-    for (QAction* recent : m_recentFiles) recent->setEnabled(idle);
+    for (const Command& command : m_commands) {
+        if (command.handler && command.enabledWhen) {
+            Action(command.id)->setEnabled(command.enabledWhen());
+        }
+    }
 }
 
 void CMainFrame::SetRecentFiles(const QStringList& paths) {
@@ -316,7 +330,11 @@ void CMainFrame::UpdateMessagePane() {
     if (m_bPromptShown) {
         m_pMessagePane->setText(m_strPrompt);
     } else if (!m_strReadout.isEmpty()) {
-        m_pMessagePane->setText(m_strReadout);
+        // A device gone, a failed reply or waiting lines stay in sight, first, while the
+        // pointer reads the charts.
+        m_pMessagePane->setText(m_strRunAlert.isEmpty()
+                                    ? m_strReadout
+                                    : m_strRunAlert + QStringLiteral("  |  ") + m_strReadout);
     } else {
         m_pMessagePane->setText(m_strRunMessage.isEmpty() ? IdleMessage() : m_strRunMessage);
     }
@@ -351,23 +369,10 @@ bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
-    MeasurementRun& run = m_pView->Run();
-    if (run.IsMeasuring() || run.PendingLines() > 0) {
-        const DataFile::Status status = run.FlushDataFile();
-        if (status.pending > 0) {
-            const std::string file = std::filesystem::path(run.PendingFile()).filename().string();
-            const std::string text = std::to_string(status.pending) +
-                                     (status.pending == 1 ? " reading has" : " readings have") +
-                                     " not been written to " + file +
-                                     " yet and will be lost. Close anyway?";
-            if (!m_prompts.AskYesNo(kAppName, text, status.error)) {
-                event->ignore();
-                return;
-            }
-        }
+    if (!m_pView->QueryClose()) {
+        event->ignore();
+        return;
     }
-    // Ends a run now ("LOCL 0\r", port closed), not only when the view is destroyed later.
-    m_pView->StopMeasurement(RunEnd::WindowClosed);
     event->accept();
 }
 

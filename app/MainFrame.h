@@ -7,8 +7,13 @@
 // handled here.
 
 #include <QHash>
+#include <QKeySequence>
+#include <QList>
 #include <QMainWindow>
 #include <QString>
+
+#include <functional>
+#include <vector>
 
 class CVarkelView;
 class QAction;
@@ -72,11 +77,31 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    QAction* AddCommand(int commandId, const QString& text);
-    QAction* AddAppCommand(int commandId, const QString& text);
+    // A command as the menus, the toolbar and the keys offer it, and what it does.
+    struct Command {
+        Command(int commandId, QString menuText, QList<QKeySequence> accelerators = {},
+                std::function<void()> onTrigger = {}, std::function<bool()> enabled = {},
+                bool isCheckable = false)
+            : id(commandId),
+              text(std::move(menuText)),
+              keys(std::move(accelerators)),
+              handler(std::move(onTrigger)),
+              enabledWhen(std::move(enabled)),
+              checkable(isCheckable) {}
+
+        int id;
+        QString text;                       // the menu's text; empty for keys alone
+        QList<QKeySequence> keys;           // its accelerators
+        std::function<void()> handler;      // none: nothing handles it, and it is disabled
+        std::function<bool()> enabledWhen;  // none: enabled whenever it is handled
+        bool checkable;
+    };
+    // Every command of the window, with its text, keys, handler and enabled state; its
+    // prompt and tooltip come from the string table (CommandStringsFor).
+    std::vector<Command> CommandTable();
+    void CreateCommands();
     QString DroppedFile(const QMimeData* data) const;
     void CreateMenus();
-    void CreateAccelerators();
     void CreateToolBar();
     void CreateStatusBar();
     void UpdateMessagePane();
@@ -84,6 +109,7 @@ private:
 
     CVarkelView* m_pView;
     UiPrompts& m_prompts;
+    std::vector<Command> m_commands;
     QHash<int, QAction*> m_actions;
     QList<QMenu*> m_menus;
     QToolBar* m_wndToolBar = nullptr;
@@ -93,7 +119,8 @@ private:
     bool m_bPromptShown = false;
     QString m_strPrompt;
     QString m_strRunMessage;
-    QString m_strReadout;  // the sample under the pointer, while it is over a chart
+    QString m_strRunAlert;  // what the run must keep in sight (see RunAlertMessage)
+    QString m_strReadout;   // the sample under the pointer, while it is over a chart
     QList<QAction*> m_recentFiles;
     QAction* m_pRecentSeparator = nullptr;
 };

@@ -96,19 +96,24 @@ bool CVarkelApp::InitInstance() {
 void CVarkelApp::ExitInstance() { m_pRecent->Save(); }
 
 void CVarkelApp::OnCommand(int commandId) {
-    switch (commandId) {
-        case ID_APP_ABOUT: OnAppAbout(); break;
-        case ID_FILE_NEW: OnFileNew(); break;
-        case ID_FILE_OPEN: OnFileOpen(); break;
-        case ID_FILE_SAVE: OnFileSave(); break;
-        case ID_FILE_SAVE_AS: OnFileSaveAs(); break;
-        case ID_FILE_EXPORT_IMAGE: OnFileExportImage(); break;
-        case ID_VIEW_LOG_IMPEDANCE: OnViewLogImpedanceAxis(); break;
-        default:
-            if (commandId >= ID_FILE_MRU_FILE1 && commandId <= ID_FILE_MRU_FILE4) {
-                OnOpenRecentFile(commandId - ID_FILE_MRU_FILE1);
-            }
-            break;
+    // The application's commands: the frame's table sends each of them here by its id.
+    const std::pair<int, void (CVarkelApp::*)()> handlers[] = {
+        {ID_APP_ABOUT, &CVarkelApp::OnAppAbout},
+        {ID_FILE_NEW, &CVarkelApp::OnFileNew},
+        {ID_FILE_OPEN, &CVarkelApp::OnFileOpen},
+        {ID_FILE_SAVE, &CVarkelApp::OnFileSave},
+        {ID_FILE_SAVE_AS, &CVarkelApp::OnFileSaveAs},
+        {ID_FILE_EXPORT_IMAGE, &CVarkelApp::OnFileExportImage},
+        {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
+    };
+    for (const auto& [id, handler] : handlers) {
+        if (id == commandId) {
+            (this->*handler)();
+            return;
+        }
+    }
+    if (commandId >= ID_FILE_MRU_FILE1 && commandId <= ID_FILE_MRU_FILE4) {
+        OnOpenRecentFile(commandId - ID_FILE_MRU_FILE1);
     }
 }
 
@@ -139,8 +144,15 @@ void CVarkelApp::OnRunEnded(const QString& dataFile) {
     // lines still waiting for the file, or a file that cannot be read, the store stays shown.
     if (followed && m_pRecords->store.count >= SampleStore::kCapacity &&
         m_pRun->PendingLines() == 0) {
-        QString ignored;
-        m_pDoc->OnOpenDocument(dataFile, &ignored);
+        QString error;
+        if (m_pDoc->OnOpenDocument(dataFile, &error)) {
+            if (CVarkelView* view = View()) view->KeepRunSummary();
+        } else {
+            m_prompts.ShowWarning(kAppName,
+                                  "The run has ended, but its data file could not be read back "
+                                  "to show it whole. The charts keep the samples they hold.",
+                                  error.toStdString());
+        }
     }
 }
 

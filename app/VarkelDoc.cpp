@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 
 #include "RecentFileList.h"
+#include "measure/RunRecord.h"
 #include "platform/SafeFileWrite.h"
 #include "view/RecordedRun.h"
 #include "view/UiPrompts.h"
@@ -93,6 +94,19 @@ CVarkelDoc::SaveResult CVarkelDoc::OnSaveDocument(const QString& path, QString* 
         return SaveResult::Unchanged;
     }
     if (!CopyFileSafely(m_strRunFile, path, error)) return SaveResult::Failed;
+    // The run's record goes with it: without it the copy would lose its start time and
+    // outages. A stale record of another run beside the copy would describe other lines.
+    const QString record = QString::fromStdString(RunRecordPath(m_strRunFile.toStdString()));
+    const QString copiedRecord = QString::fromStdString(RunRecordPath(path.toStdString()));
+    if (QFileInfo::exists(record)) {
+        if (!CopyFileSafely(record, copiedRecord, error)) return SaveResult::Failed;
+    } else if (QFileInfo::exists(copiedRecord) && !QFile::remove(copiedRecord)) {
+        if (error)
+            *error = copiedRecord + QStringLiteral(
+                                        ": could not remove the record of "
+                                        "another run");
+        return SaveResult::Failed;
+    }
     // From now on the copy is the document, as after Save As in any program.
     SetContent(path, m_pOpenedRun);
     SetPathName(path);

@@ -16,9 +16,9 @@ int main(int argc, char** argv) {
         case CommandLine::Mode::Help: std::cout << HelpText(program); return 0;
         case CommandLine::Mode::Version: std::cout << VersionText(); return 0;
         case CommandLine::Mode::Error: std::cerr << program << ": " << line.error << '\n'; return 2;
-        case CommandLine::Mode::Record: return RunRecord(line);
-        case CommandLine::Mode::Plot: return RunPlot(argc, argv, line);
-        case CommandLine::Mode::ListPorts: return RunListPorts(line);
+        case CommandLine::Mode::Record: return RecordFromCommandLine(line);
+        case CommandLine::Mode::Plot: return PlotFromCommandLine(argc, argv, line);
+        case CommandLine::Mode::ListPorts: return ListPortsFromCommandLine(line);
         case CommandLine::Mode::Window: break;
     }
     return RunWindow(argc, argv, line);

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
     Readings values;
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, values, *store, clock, ports, factory);
-    if (!run.CreateDataFile(path).ok || !run.BeginMeasurementOn("sim", 2)) {
+    if (!run.ChooseDataFile(path).ok || !run.BeginMeasurementOn("sim", 2)) {
         std::fprintf(stderr, "varkel-bench-soak: cannot start: %s\n", run.OpenError().c_str());
         return 1;
     }
@@ -74,14 +74,14 @@ int main(int argc, char** argv) {
     long pendingMax = 0;
     const auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < readings; ++i) {
-        TickResult tick;
+        TickReport tick;
         for (int t = 0; t < 2; ++t) {
             clock.Advance(1000);
             tick = run.OnTimer();
         }
-        if (!tick.reading.Valid()) ++invalid;
-        if (static_cast<long>(tick.file.pending) > pendingMax)
-            pendingMax = static_cast<long>(tick.file.pending);
+        if (!tick.Has(RunEventKind::ReadingAnswered)) ++invalid;
+        if (static_cast<long>(run.PendingLines()) > pendingMax)
+            pendingMax = static_cast<long>(run.PendingLines());
         if (i == 1000) rssEarly = ResidentKiB();
     }
     const double seconds =

@@ -89,9 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     StreamFactory factory(data + 1, size - 1, clock);
     PortMap ports;
     MeasurementState state;
-    Readings readings;
-    SerialLink link(state, readings, clock, ports, factory);
-    if (!link.OpenPort("COM1")) std::abort();
+    SerialLink link(state, clock, ports, factory);
+    state.port = link.OpenPort("COM1");
+    if (!state.port) std::abort();
     link.ConfigurePort();
 
     // Each reading reads at most two replies of 100 bytes, so the input runs out well
@@ -99,17 +99,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int readingsToTry = static_cast<int>(size / 2) + 2;
     for (int i = 0; i < readingsToTry && !link.PortFailed(); ++i) {
         if (measure) {
-            const bool before = state.currentNext;
-            const ReadingOutcome outcome =
-                link.MeasureQuantity(&readings.voltage, &readings.voltagePhase, &readings.current,
-                                     &readings.currentPhase);
+            const bool current = state.currentNext;
+            const ReadingOutcome outcome = link.MeasureQuantity();
             // The selector moves on exactly when both queries went out.
-            if (!outcome.portFailed && (state.currentNext != before) != outcome.amplitudeValid) {
-                std::abort();
-            }
+            if (!outcome.portFailed && outcome.switched != outcome.amplitudeValid) std::abort();
+            if (outcome.switched) state.currentNext = !current;
             if (outcome.Valid() != outcome.problem.empty()) std::abort();
-            for (double v : {readings.voltage, readings.voltagePhase, readings.current,
-                             readings.currentPhase, readings.elapsedSeconds}) {
+            if ((outcome.quantity == Quantity::Current) != current) std::abort();
+            for (double v : {outcome.amplitude, outcome.phase, outcome.elapsedSeconds}) {
                 if (!std::isfinite(v)) std::abort();
             }
         } else {

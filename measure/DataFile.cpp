@@ -1,6 +1,7 @@
 #include "DataFile.h"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -81,6 +82,18 @@ DataFileResult DataFile::AppendLines(const std::string& path, const std::string*
     const int fd = VARKEL_FILENO(file);
     bool ok = true;
     int error = 0;
+    // Half a line left by an earlier attempt that could not be cut back goes first; until it
+    // is gone nothing more is written, or that half would run into the next line.
+    if (const auto half = m_cutBackTo.find(path); half != m_cutBackTo.end()) {
+        std::fseek(file, 0, SEEK_END);
+        const std::int64_t length = VARKEL_TELL(file);
+        if (length > half->second && VARKEL_TRUNCATE(fd, half->second) != 0) {
+            const int cutError = errno;
+            std::fclose(file);
+            return {false, FileFailure(path, cutError) + "; half a line stays at its end"};
+        }
+        m_cutBackTo.erase(half);
+    }
 #ifndef _WIN32
     struct stat written {};
     struct stat held {};
@@ -99,10 +112,15 @@ DataFileResult DataFile::AppendLines(const std::string& path, const std::string*
     ok = ok && std::fflush(file) == 0;
     ok = ok && VARKEL_FSYNC(fd) == 0;
     if (!ok && error == 0) error = errno;
+    bool halfLineLeft = false;
     if (!ok && before >= 0) {
-        // Drop what did get through, so a retry never leaves half a line behind.
+        // Drop what did get through, so a retry never leaves half a line behind. Should the
+        // cut fail too, the next attempt makes it before writing anything.
         std::clearerr(file);
-        [[maybe_unused]] const int cut = VARKEL_TRUNCATE(fd, before);
+        if (VARKEL_TRUNCATE(fd, before) != 0) {
+            m_cutBackTo[path] = before;
+            halfLineLeft = true;
+        }
     }
 #ifndef _WIN32
     if (ok && guarded) {
@@ -116,7 +134,11 @@ DataFileResult DataFile::AppendLines(const std::string& path, const std::string*
     }
 #endif
     const bool closed = std::fclose(file) == 0;
-    if (!ok) return {false, FileFailure(path, error)};
+    if (!ok) {
+        std::string why = FileFailure(path, error);
+        if (halfLineLeft) why += "; what did get written could not be cut back yet";
+        return {false, why};
+    }
     if (!closed) return {false, FileFailure(path, errno)};
     return {true, {}};
 }
@@ -128,6 +150,18 @@ void DataFile::Untrack() {
     if (m_nTrackedFd >= 0) close(m_nTrackedFd);
 #endif
     m_nTrackedFd = -1;
+}
+
+DataFileResult CheckDataFile(const char* path) {
+    // An existing file is opened for writing without being cut or moved; a missing one is
+    // created exclusively and removed again, so the check leaves nothing behind.
+    std::error_code ignored;
+    const bool exists = std::filesystem::exists(PathOf(path), ignored);
+    std::FILE* file = OpenPath(path, exists ? "r+" : "wx");
+    if (!file) return {false, FileFailure(path, errno)};
+    std::fclose(file);
+    if (!exists) RemovePath(path);
+    return {true, {}};
 }
 
 DataFileResult CreateDataFile(const char* path) {
@@ -147,7 +181,13 @@ std::string FormatDataLine(double elapsedSeconds, double voltage, double voltage
                              currentPhase,   impedance, impedancePhase};
     for (double value : values) {
         if (!line.empty()) line += ' ';
-        AppendGeneral(line, value);
+        // An unknown value is "nan" whatever its sign bit: the C library would write "-nan"
+        // for some, which other programs do not all read.
+        if (std::isnan(value)) {
+            line += "nan";
+        } else {
+            AppendGeneral(line, value);
+        }
     }
     line += '\n';
     return line;
@@ -164,16 +204,27 @@ std::int64_t DataFile::LinesWrittenTo(const std::string& path) const {
     return found == m_linesWritten.end() ? 0 : found->second;
 }
 
-DataFileResult DataFile::Create(const char* path) {
+DataFileResult DataFile::RefuseIfWaiting(const char* path) const {
+    DataFileResult refused;
+    refused.ok = true;
     if (const std::size_t waiting = PendingFor(path); waiting > 0) {
-        DataFileResult refused;
+        refused.ok = false;
         refused.error = std::string(path) + ": " + std::to_string(waiting) +
                         (waiting == 1 ? " line of an earlier run still waits"
                                       : " lines of an earlier run still wait") +
                         " to be written to this file";
         refused.linesWaiting = true;
-        return refused;
     }
+    return refused;
+}
+
+DataFileResult DataFile::Check(const char* path) const {
+    const DataFileResult free = RefuseIfWaiting(path);
+    return free.ok ? CheckDataFile(path) : free;
+}
+
+DataFileResult DataFile::Create(const char* path) {
+    if (const DataFileResult free = RefuseIfWaiting(path); !free.ok) return free;
     Untrack();
     m_strCreatedPath = path;
     m_linesWritten[path] = 0;

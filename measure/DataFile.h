@@ -19,7 +19,12 @@ struct DataFileResult {
 // survives a power cut.
 DataFileResult CreateDataFile(const char* path);
 
-// One data line as written: "%lg %lg %lg %lg %lg %lg %lg\n", independent of the locale.
+// Whether CreateDataFile could create the file, found without changing anything: an
+// existing file keeps its bytes, and no new file is left behind.
+DataFileResult CheckDataFile(const char* path);
+
+// One data line as written: "%lg %lg %lg %lg %lg %lg %lg\n", independent of the locale. An
+// unknown value (NaN) is written "nan", never "-nan".
 std::string FormatDataLine(double elapsedSeconds, double voltage, double voltagePhase,
                            double current, double currentPhase, double impedance,
                            double impedancePhase);
@@ -27,7 +32,8 @@ std::string FormatDataLine(double elapsedSeconds, double voltage, double voltage
 // Appends lines and never loses one:
 // - a line that cannot be written (folder gone, disk full, file locked) is kept in memory
 //   and written, in order, at the next successful open, also after its run has ended;
-// - a failed write is cut back, so the file never holds half a line;
+// - a failed write is cut back, so the file never holds half a line; a cut that fails is
+//   made before the next write, which waits until it succeeds;
 // - each written line is flushed and synced to disk;
 // - while a run goes on, a file deleted, emptied by replacement or replaced by a shorter one
 //   is written anew with every line it held before (read back through a handle on the very
@@ -53,6 +59,9 @@ public:
         std::string error;        // why the last attempt failed, empty when none did
     };
 
+    // Whether Create would succeed, without touching the file (as CheckDataFile); refused
+    // as Create refuses.
+    DataFileResult Check(const char* path) const;
     // Creates path empty for a new run (as CreateDataFile) and from then on guards it
     // against deletion until Release. Refused, leaving the file as it is, while lines of an
     // earlier run wait for a file of that name.
@@ -83,6 +92,8 @@ private:
         std::string text;
     };
     Status WritePending();
+    // Refused (ok false, linesWaiting set) while an earlier run's lines wait for path.
+    DataFileResult RefuseIfWaiting(const char* path) const;
     DataFileResult AppendLines(const std::string& path, const std::string* lines, std::size_t n);
     void Untrack();
 
@@ -93,4 +104,7 @@ private:
     // Read handle on the file last written to (Windows: the handle holding the run's file),
     // -1 when none.
     int m_nTrackedFd = -1;
+    // Per file, the length to cut it back to before anything more is written: a failed write
+    // left half a line there that could not be cut at once.
+    std::unordered_map<std::string, std::int64_t> m_cutBackTo;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "FileSystem.h"
 
@@ -45,7 +46,17 @@ const char* ParseField(std::string_view field, double* value) {
     return nullptr;
 }
 
-// One line without its line end. Empty error when it held seven finite numbers.
+// "nan" in any case, with one sign at most: how a value not measured is written here ("nan")
+// and by other programs ("-nan", "NaN").
+bool IsUnknownValue(std::string_view field) {
+    if (!field.empty() && (field.front() == '-' || field.front() == '+')) field.remove_prefix(1);
+    if (field.size() != 3) return false;
+    const auto lower = [](char c) { return static_cast<char>(c | 0x20); };
+    return lower(field[0]) == 'n' && lower(field[1]) == 'a' && lower(field[2]) == 'n';
+}
+
+// One line without its line end. Empty error when it held seven numbers, each finite but
+// for unknown values (nan) in the columns after the time.
 std::string ParseLine(std::string_view line, DataRow* row) {
     std::size_t fields = 0;
     std::size_t i = 0;
@@ -58,11 +69,14 @@ std::string ParseLine(std::string_view line, DataRow* row) {
         ++fields;
         if (fields <= kDataColumns) {
             double value = 0.0;
-            if (const char* problem = ParseField(field, &value)) {
+            if (fields > 1 && IsUnknownValue(field)) {
+                (*row)[fields - 1] = std::numeric_limits<double>::quiet_NaN();
+            } else if (const char* problem = ParseField(field, &value)) {
                 return "field " + std::to_string(fields) + " \"" + Printable(field) + "\" " +
                        problem;
+            } else {
+                (*row)[fields - 1] = value;
             }
-            (*row)[fields - 1] = value;
         }
         i = end;
     }

@@ -4,8 +4,7 @@
 
 #include <string>
 
-constexpr int kMinInterval = 2;    // s
-constexpr int kMaxInterval = 600;  // s
+#include "RunDefaults.h"
 
 struct IntervalCheck {
     bool ok = false;

@@ -1,6 +1,7 @@
 #include "MeasurementRun.h"
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "Clock.h"
@@ -10,6 +11,8 @@
 namespace {
 constexpr double kCurrentFloor = 1e-6;  // A
 constexpr int kSettlingMs = 300;
+// A quantity not measured in this run, or not since its device came back.
+constexpr double kUnknown = std::numeric_limits<double>::quiet_NaN();
 
 const char* EndReasonText(RunEnd why) {
     switch (why) {
@@ -28,22 +31,29 @@ MeasurementRun::MeasurementRun(MeasurementState& state, Readings& readings, Samp
       m_readings(readings),
       m_store(store),
       m_clock(clock),
-      m_link(state, readings, clock, ports, factory) {}
+      m_link(state, clock, ports, factory) {}
 
-DataFileResult MeasurementRun::CreateDataFile(const std::string& path) {
+DataFileResult MeasurementRun::ChooseDataFile(const std::string& path) {
     m_strDataFile = path;
-    const DataFileResult created = m_dataFile.Create(path.c_str());
-    // A record beside the emptied file would describe lines that are gone.
-    if (created.ok) RemoveRunRecord(path);
-    return created;
+    return m_dataFile.Check(path.c_str());
 }
 
 bool MeasurementRun::BeginMeasurement(int nPort, int nInterval) {
     return BeginMeasurementOn("COM" + std::to_string(nPort + 1), nInterval);
 }
 
+bool MeasurementRun::OpenPort(const std::string& portName) {
+    ClosePort();
+    m_state.port = m_link.OpenPort(portName.c_str());
+    return m_state.port != nullptr;
+}
+
 bool MeasurementRun::PreparePort(std::string* problem) {
-    m_link.ConfigurePort();
+    std::string refused;
+    if (!m_link.ConfigurePort(&refused)) {
+        *problem = "the port refused 19,200 bit/s, 8 data bits, no parity, 2 stop bits: " + refused;
+        return false;
+    }
     m_link.WaitMilliseconds(kSettlingMs);
     m_link.DiscardInput();
     if (m_link.WriteString("LOCL 1\r") == SerialWrite::Written) return true;
@@ -55,20 +65,36 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     StopMeasurement();  // never two ports at once
     m_strOpenError.clear();
     m_beginFailure = BeginFailure::None;
-    if (!m_link.OpenPort(portName.c_str())) {
+    if (!OpenPort(portName)) {
         m_strOpenError = m_link.OpenError();
         m_beginFailure = BeginFailure::PortNotOpened;
         return false;
     }
     // The amplifier is reached before anything of the previous run is touched, so a Start
-    // that fails leaves its charts, counts and interval as they were.
+    // that fails leaves its charts, counts, interval and data file as they were.
     if (!PreparePort(&m_strOpenError)) {
         m_beginFailure = BeginFailure::AmplifierNotReached;
         ClosePort();
         return false;
     }
+    // Only now is a file of that name replaced, and the record that described it removed:
+    // a record beside the emptied file would describe lines that are gone.
+    if (!m_strDataFile.empty()) {
+        const DataFileResult created = m_dataFile.Create(m_strDataFile.c_str());
+        if (!created.ok) {
+            m_strOpenError = created.error;
+            m_beginFailure =
+                created.linesWaiting ? BeginFailure::LinesWaiting : BeginFailure::FileNotCreated;
+            m_link.WriteString("LOCL 0\r");
+            ClosePort();
+            return false;
+        }
+        RemoveRunRecord(m_strDataFile);
+    }
     m_strPortName = portName;
     m_strDevice = m_link.Device();
+    // Noted now, so that after a dropout the run resumes only on this very device.
+    m_deviceIdentity = m_link.IdentifyDevice();
     m_state.ticksPerReading = nInterval;
     m_store.count = 0;
     m_state.tickCount = 0;
@@ -79,120 +105,167 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     m_bWaitingForDevice = false;
     m_outages.clear();
     m_nReadingsTaken = 0;
+    m_nReadingsAnswered = 0;
+    m_bHasRun = true;
+    ForgetQuantities();
     m_record = RunRecord();
     m_strRecordFile = m_strDataFile;
     m_record.programVersion = kVarkelVersion;
     m_record.port = m_strPortName;
     m_record.device = m_strDevice;
+    m_record.deviceIdentity =
+        m_deviceIdentity.Identifies() ? m_deviceIdentity.Describe() : std::string();
     m_record.intervalSeconds = nInterval;
     m_record.simulated = m_strDevice == PortMap::kSimulated;
     SetTimeZero();  // writes the record
     return true;
 }
 
-TickResult MeasurementRun::OnTimer() {
-    TickResult result;
+TickReport MeasurementRun::OnTimer() {
+    TickReport report;
     if (!m_state.measuring) {
         // Lines of a run that has ended keep being tried, once a second, until written; its
         // record learns when the last of them is.
         if (m_dataFile.Pending() > 0) {
             const bool recordedRunWaited = m_dataFile.PendingFor(m_strRecordFile) > 0;
-            RetryDataFile(result);
+            NoteFile(report, m_dataFile.Flush());
             if (recordedRunWaited && m_dataFile.PendingFor(m_strRecordFile) == 0) {
-                WriteRecord(&result);
+                WriteRecord(&report);
             }
         }
-        return result;
+        return report;
     }
-    if (++m_state.tickCount < m_state.ticksPerReading) return result;
+    if (++m_state.tickCount < m_state.ticksPerReading) return report;
     m_state.tickCount = 0;
 
-    result.readingTaken = true;
+    report.readingDue = true;
     ++m_nReadingsTaken;
-    if (m_bWaitingForDevice && !Reconnect(result)) {
-        ++m_outages.back().missedReadings;
-        result.waitingForDevice = true;
-        result.outage = m_outages.back();
-        result.reading.problem = "waiting for the device: " + result.deviceProblem;
-        RetryDataFile(result);
-        if (m_pfnRequestRepaint) m_pfnRequestRepaint();
-        return result;
+    bool deviceChanged = false;
+    if (m_bWaitingForDevice) {
+        std::string problem;
+        if (!Reconnect(report, &problem)) {
+            ++m_outages.back().missedReadings;
+            report.Add(RunEventKind::ReadingMissed, problem).outage = m_outages.back();
+            NoteFile(report, m_dataFile.Flush());
+            if (m_pfnRequestRepaint) m_pfnRequestRepaint();
+            return report;
+        }
+        deviceChanged = true;
     }
 
-    Readings& r = m_readings;
-    result.reading =
-        m_link.MeasureQuantity(&r.voltage, &r.voltagePhase, &r.current, &r.currentPhase);
-    if (result.reading.portFailed) {
+    const ReadingOutcome reading = m_link.MeasureQuantity();
+    if (reading.switched) m_state.currentNext = !m_state.currentNext;
+    if (reading.portFailed) {
         // Nothing from this attempt is recorded; the run waits for the device.
-        EnterWaiting(result);
-        RetryDataFile(result);
-    } else if (result.reading.Valid()) {
-        RecordReading(result);
+        EnterWaiting(report, reading.problem);
+        deviceChanged = true;
+        NoteFile(report, m_dataFile.Flush());
+    } else if (reading.Valid()) {
+        ++m_nReadingsAnswered;
+        ApplyReading(reading);
+        RecordReading(report, reading);
     } else {
         // No number came back: no sample and no line are made up from stale values, but
         // lines still waiting for the file get another chance.
-        RetryDataFile(result);
+        report.Add(RunEventKind::ReadingFailed, reading.problem).reading = reading;
+        NoteFile(report, m_dataFile.Flush());
     }
     // Once a tick, however the device went and came in it.
-    if (result.deviceBack || result.deviceLost) WriteRecord(&result);
+    if (deviceChanged) WriteRecord(&report);
     if (m_pfnRequestRepaint) m_pfnRequestRepaint();
-    return result;
+    return report;
 }
 
-void MeasurementRun::RecordReading(TickResult& result) {
+void MeasurementRun::ForgetQuantities() {
     Readings& r = m_readings;
-    if (!(r.current >= kCurrentFloor)) r.current = kCurrentFloor;  // also catches NaN
+    r.voltage = r.voltagePhase = r.current = r.currentPhase = kUnknown;
+    r.impedance = r.impedancePhase = kUnknown;
+}
+
+void MeasurementRun::ApplyReading(const ReadingOutcome& reading) {
+    Readings& r = m_readings;
+    r.elapsedSeconds = reading.elapsedSeconds;
+    if (reading.quantity == Quantity::Voltage) {
+        r.voltage = reading.amplitude;
+        r.voltagePhase = reading.phase;
+    } else {
+        // The floor holds for measured currents; a reply is never NaN (ParseReplyNumber).
+        r.current = reading.amplitude >= kCurrentFloor ? reading.amplitude : kCurrentFloor;
+        r.currentPhase = reading.phase;
+    }
+    // An unknown quantity (NaN) makes the impedance unknown too: NaN carries through.
     r.impedance = r.voltage / r.current;
     r.impedancePhase = r.voltagePhase - r.currentPhase;
-    result.sampleStored =
-        AddSample(m_store, r.elapsedSeconds * kMinutesPerSecond, r.impedance, r.impedancePhase);
-    result.storeFull = !result.sampleStored;
-    result.fileTouched = true;
-    result.file = m_dataFile.AppendDataLine(m_strDataFile.c_str(), r.elapsedSeconds, r.voltage,
-                                            r.voltagePhase, r.current, r.currentPhase, r.impedance,
-                                            r.impedancePhase);
-    m_lastFileStatus = result.file;
 }
 
-void MeasurementRun::RetryDataFile(TickResult& result) {
-    result.fileTouched = true;
-    result.file = m_dataFile.Flush();
-    m_lastFileStatus = result.file;
+void MeasurementRun::RecordReading(TickReport& report, const ReadingOutcome& reading) {
+    const Readings& r = m_readings;
+    report.Add(RunEventKind::ReadingAnswered).reading = reading;
+    if (!AddSample(m_store, r.elapsedSeconds * kMinutesPerSecond, r.impedance, r.impedancePhase)) {
+        report.Add(RunEventKind::StoreFull);
+    }
+    NoteFile(report, m_dataFile.AppendDataLine(m_strDataFile.c_str(), r.elapsedSeconds, r.voltage,
+                                               r.voltagePhase, r.current, r.currentPhase,
+                                               r.impedance, r.impedancePhase));
 }
 
-void MeasurementRun::EnterWaiting(TickResult& result) {
+void MeasurementRun::NoteFile(TickReport& report, const DataFile::Status& status) {
+    const std::size_t waitedBefore = m_lastFileStatus.pending;
+    m_lastFileStatus = status;
+    if (status.pending > 0) {
+        report.Add(RunEventKind::LinesWaiting, status.error).lines = status.pending;
+    } else if (waitedBefore > 0) {
+        report.Add(RunEventKind::LinesCaughtUp);
+    }
+}
+
+void MeasurementRun::EnterWaiting(TickReport& report, const std::string& why) {
     ClosePort();
     m_bWaitingForDevice = true;
+    m_strForeignDevice.clear();
     Outage outage;
     outage.lostMs = m_clock.Milliseconds();
     outage.lostUtcMs = m_clock.UtcMilliseconds();
     outage.missedReadings = 1;
     m_outages.push_back(outage);
-    result.deviceLost = true;
-    result.waitingForDevice = true;
-    result.deviceProblem = result.reading.problem;
-    result.outage = outage;
+    report.Add(RunEventKind::DeviceLost, why).outage = outage;
 }
 
-bool MeasurementRun::Reconnect(TickResult& result) {
-    if (!m_link.OpenPort(m_strPortName.c_str())) {
-        result.deviceProblem = m_link.OpenError();
+bool MeasurementRun::Reconnect(TickReport& report, std::string* problem) {
+    if (!OpenPort(m_strPortName)) {
+        *problem = m_link.OpenError();
+        return false;
+    }
+    // Nothing is sent before the device is known to be the run's own: after a hub reset the
+    // path may lead to another setup's adapter, whose readings must not enter this file.
+    const DeviceIdentity found = m_link.IdentifyDevice();
+    if (!IsSameDevice(m_deviceIdentity, found, problem)) {
+        ClosePort();
+        // Right after a device appears the system may not have described it yet; it is told
+        // only once it says who it is, and once for each device found, not at every retry.
+        const bool described = found.Identifies() || !found.vendorProduct.empty();
+        if (described && *problem != m_strForeignDevice) {
+            m_strForeignDevice = *problem;
+            report.Add(RunEventKind::ForeignDevice, *problem);
+        }
         return false;
     }
     const long long openedMs = m_clock.Milliseconds();
     const long long openedUtcMs = m_clock.UtcMilliseconds();
-    if (!PreparePort(&result.deviceProblem)) {
+    if (!PreparePort(problem)) {
         ClosePort();
         return false;
     }
-    // As at the start: DTR is low again, so the next reading is the voltage.
+    // As at the start: DTR is low again, so the next reading is the voltage, and nothing
+    // measured before the outage is paired with what is measured after it.
     m_state.currentNext = false;
+    ForgetQuantities();
     m_bWaitingForDevice = false;
+    m_strForeignDevice.clear();
     Outage& outage = m_outages.back();
     outage.backMs = openedMs;
     outage.backUtcMs = openedUtcMs;
-    result.deviceBack = true;
-    result.endedOutage = outage;
+    report.Add(RunEventKind::DeviceBack).outage = outage;
     return true;
 }
 
@@ -227,11 +300,12 @@ void MeasurementRun::SetTimeZero() {
     WriteRecord();
 }
 
-void MeasurementRun::WriteRecord(TickResult* tick) {
+void MeasurementRun::WriteRecord(TickReport* report) {
     // A run begun without a data file has nothing to keep a record beside: an empty path
     // would put ".json" into whatever the current folder is.
     if (m_strRecordFile.empty()) return;
     m_record.readingsAttempted = m_nReadingsTaken;
+    m_record.readingsAnswered = m_nReadingsAnswered;
     m_record.linesWritten = m_dataFile.LinesWrittenTo(m_strRecordFile);
     m_record.linesWaiting = static_cast<std::int64_t>(m_dataFile.PendingFor(m_strRecordFile));
     m_record.outages.clear();
@@ -241,7 +315,9 @@ void MeasurementRun::WriteRecord(TickResult* tick) {
     std::string problem;
     m_strRecordProblem =
         WriteRunRecord(m_strRecordFile, m_record, &problem) ? std::string() : problem;
-    if (tick) tick->recordProblem = m_strRecordProblem;
+    if (report && !m_strRecordProblem.empty()) {
+        report->Add(RunEventKind::RecordFailed, m_strRecordProblem);
+    }
 }
 
 int MeasurementRun::SecondsToNextReading() const {

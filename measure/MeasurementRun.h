@@ -15,41 +15,14 @@
 
 #include "DataFile.h"
 #include "MeasurementState.h"
+#include "RunDefaults.h"
+#include "RunEvent.h"
 #include "RunRecord.h"
 #include "SampleStore.h"
 #include "SerialLink.h"
 
-// One stretch of a run without its device, in clock milliseconds (and calendar time for
-// the run record).
-struct Outage {
-    long long lostMs = 0;
-    long long backMs = -1;            // -1 while the device is still gone
-    std::int64_t missedReadings = 0;  // due readings that could not be taken meanwhile,
-                                      // the one that found the device gone included
-    long long lostUtcMs = 0;
-    long long backUtcMs = -1;
-};
-
 // Why a run ended, as its record says it.
 enum class RunEnd { Stopped, Signal, ReadingsDone, WindowClosed };
-
-// What one tick did, for the window's status bar or the command line's output.
-struct TickResult {
-    bool readingTaken = false;      // a reading was due and was attempted (also while waiting)
-    ReadingOutcome reading;         // its outcome when one was taken
-    bool sampleStored = false;      // a sample went into the store
-    bool storeFull = false;         // the store refused the sample (the file still got its line)
-    bool fileTouched = false;       // the data file was written to or retried: see file
-    DataFile::Status file;          // the data file after this tick
-    bool deviceBack = false;        // the port opened again in this tick: see endedOutage
-    bool deviceLost = false;        // the port failed in this tick (also right after it came
-                                    // back); the run now waits for it
-    bool waitingForDevice = false;  // after this tick the run still waits for its device
-    std::string deviceProblem;      // why the device was lost, or why it did not open again
-    Outage endedOutage;             // with deviceBack: the outage that ended
-    Outage outage;                  // while waiting: the outage going on
-    std::string recordProblem;      // the run record could not be written in this tick
-};
 
 class MeasurementRun {
 public:
@@ -57,7 +30,10 @@ public:
     enum class BeginFailure {
         None,
         PortNotOpened,        // the device could not be opened
-        AmplifierNotReached,  // it opened, but "LOCL 1\r" could not be sent
+        AmplifierNotReached,  // it opened, but refused the line settings or "LOCL 1\r"
+                              // could not be sent
+        FileNotCreated,       // the data file could not be created after all
+        LinesWaiting,         // an earlier run's lines took the data file's name meanwhile
     };
 
     MeasurementRun(MeasurementState& state, Readings& readings, SampleStore& store, Clock& clock,
@@ -68,23 +44,28 @@ public:
         m_pfnRequestRepaint = std::move(requestRepaint);
     }
 
-    // Starts a new data file at path, replacing any file of that name (and the run record
-    // that described it), unless an earlier run's lines still wait for that file (refused,
-    // linesWaiting set). The path is kept in m_strDataFile even when creating fails.
-    DataFileResult CreateDataFile(const std::string& path);
+    // Names the next run's data file and checks at once that it can be created, without
+    // touching it: a file of that name (and the run record that described it) is replaced
+    // only when the run really begins, so a cancelled or failed Start leaves it byte for byte.
+    // Refused when an earlier run's lines still wait for that file (linesWaiting set). The
+    // path is kept in m_strDataFile even when refused.
+    DataFileResult ChooseDataFile(const std::string& path);
 
-    // Opens "COM<nPort+1>" and begins a run with nInterval seconds between readings.
-    // Returns false with nothing else changed when the port cannot be opened or the
-    // amplifier cannot be reached; BeginError() then says which and OpenError() why. A run
-    // always begins with a voltage reading.
+    // Opens "COM<nPort+1>" and begins a run with nInterval seconds between readings, in the
+    // data file named by ChooseDataFile (none when m_strDataFile is empty), which it creates
+    // empty. Returns false with nothing else changed when the port cannot be opened, the
+    // amplifier cannot be reached or the file cannot be created; BeginError() then says
+    // which and OpenError() why. A run always begins with a voltage reading, and with both
+    // quantities unknown (NaN in Readings) until each has been measured.
     bool BeginMeasurement(int nPort, int nInterval);
     // As BeginMeasurement, for a port named directly ("COM2", a device path, "sim").
     bool BeginMeasurementOn(const std::string& portName, int nInterval);
     const std::string& OpenError() const { return m_strOpenError; }
     BeginFailure BeginError() const { return m_beginFailure; }
 
-    // The one-second tick. While idle it only retries lines still waiting for a data file.
-    TickResult OnTimer();
+    // The one-second tick: what it did, as events. While idle it only retries lines still
+    // waiting for a data file.
+    TickReport OnTimer();
 
     // Sends "LOCL 0\r" (when the device is there), closes the port, goes idle, writes any
     // pending lines it can, lets go of the data file and closes the run record with why
@@ -103,6 +84,13 @@ public:
     const std::vector<Outage>& Outages() const { return m_outages; }
     // Readings attempted since the run began, those missed while waiting included.
     std::int64_t ReadingsTaken() const { return m_nReadingsTaken; }
+    // Readings the amplifier answered with numbers, each of which made a line.
+    std::int64_t ReadingsAnswered() const { return m_nReadingsAnswered; }
+    // While waiting: the other device found at the run's port, for a person; empty when the
+    // port holds none or the run's own.
+    const std::string& ForeignDevice() const { return m_strForeignDevice; }
+    // True once a run has begun in this object: its counts describe that run.
+    bool HasRun() const { return m_bHasRun; }
     // Whole seconds until the next reading is due (ticks left), 0 while idle.
     int SecondsToNextReading() const;
     // Lines waiting for a data file, the file the oldest of them waits for, and what the
@@ -110,8 +98,15 @@ public:
     std::size_t PendingLines() const { return m_dataFile.Pending(); }
     std::string PendingFile() const { return m_dataFile.PendingPath(); }
     const DataFile::Status& LastFileStatus() const { return m_lastFileStatus; }
-    // Lines of the current (or last) run on disk in its data file.
+    // Lines of the current (or last) run on disk in its data file, and those still waiting
+    // for it.
     std::int64_t LinesWritten() const { return m_dataFile.LinesWrittenTo(m_strRecordFile); }
+    std::int64_t LinesWaiting() const {
+        return static_cast<std::int64_t>(m_dataFile.PendingFor(m_strRecordFile));
+    }
+    // The current (or last) run's data file, which may differ from m_strDataFile once the
+    // next Start has named a new one.
+    const std::string& RecordFile() const { return m_strRecordFile; }
     // Writes pending lines if it can; the command line calls it before exiting.
     DataFile::Status FlushDataFile();
     // The run record as last written (or tried), and why the last write failed (empty when
@@ -125,17 +120,27 @@ private:
     // Configure, settle, discard input, "LOCL 1\r": the amplifier under remote control.
     // False, with why in *problem, when the command could not be sent.
     bool PreparePort(std::string* problem);
-    // Opens the port again after an outage; true once the amplifier is reached.
-    bool Reconnect(TickResult& result);
-    void EnterWaiting(TickResult& result);
-    void RecordReading(TickResult& result);
+    // Opens the port into m_state.port, closing any open one first.
+    bool OpenPort(const std::string& portName);
+    // Nothing measured yet: both quantities, and the impedance, are unknown.
+    void ForgetQuantities();
+    // The reading's quantity into Readings, the other staying as it was, and the impedance
+    // formed from both.
+    void ApplyReading(const ReadingOutcome& reading);
+    // Opens the port again after an outage; true once the amplifier is reached, else why
+    // not in *problem.
+    bool Reconnect(TickReport& report, std::string* problem);
+    void EnterWaiting(TickReport& report, const std::string& why);
+    // The sample and the data line of an answered reading.
+    void RecordReading(TickReport& report, const ReadingOutcome& reading);
     void ClosePort();
     // Closes the port and goes idle; the data file is flushed and released.
     void EndRun(RunEnd why);
-    void RetryDataFile(TickResult& result);
+    // Keeps what the data file said and tells of lines waiting or caught up.
+    void NoteFile(TickReport& report, const DataFile::Status& status);
     // Brings the record up to date and writes it beside its run's data file (none without
-    // one); a failure is kept in m_strRecordProblem and, given a tick, reported in it.
-    void WriteRecord(TickResult* tick = nullptr);
+    // one); a failure is kept in m_strRecordProblem and, given a report, told in it.
+    void WriteRecord(TickReport* report = nullptr);
 
     MeasurementState& m_state;
     Readings& m_readings;
@@ -152,6 +157,10 @@ private:
     bool m_bWaitingForDevice = false;
     std::vector<Outage> m_outages;
     std::int64_t m_nReadingsTaken = 0;
+    std::int64_t m_nReadingsAnswered = 0;
+    bool m_bHasRun = false;
+    std::string m_strForeignDevice;
+    DeviceIdentity m_deviceIdentity;  // of the device the run began on
     RunRecord m_record;
     // The data file the record belongs to: the last run's, which may still have lines
     // waiting after the next Start has named a new file in m_strDataFile.

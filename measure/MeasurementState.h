@@ -15,13 +15,14 @@ struct MeasurementState {
     double startTime = 0.0;            // the run's time zero, seconds on the clock
 };
 
-// Latest values. They carry over from one run into the next; each reading overwrites only
-// its own fields.
+// Latest values, owned by the run. Each reading overwrites only its own quantity's fields; a
+// quantity not measured in this run, or not since its device came back, is NaN (unknown), and
+// so is the impedance derived from it.
 struct Readings {
     double elapsedSeconds = 0.0;  // s, from startTime to the start of the latest reading
     double voltage = 0.0;         // V
     double voltagePhase = 0.0;    // amplifier's phase unit
-    double current = 0.0;         // A, never below 1e-6 after a reading
+    double current = 0.0;         // A, never below 1e-6 once measured
     double currentPhase = 0.0;
     double impedance = 0.0;  // ohm
     double impedancePhase = 0.0;

@@ -36,6 +36,9 @@ std::string FormatRunRecord(const RunRecord& record) {
     json["started_local"] = FormatLocal(record.startedUtcMs);
     json["port"] = record.port;
     json["device"] = record.device;
+    json["device_identity"] = record.deviceIdentity.empty()
+                                  ? nlohmann::ordered_json(nullptr)
+                                  : nlohmann::ordered_json(record.deviceIdentity);
     json["interval_s"] = record.intervalSeconds;
     json["simulated"] = record.simulated;
     json["columns"] = nlohmann::ordered_json::array();
@@ -51,6 +54,7 @@ std::string FormatRunRecord(const RunRecord& record) {
     for (const auto& [name, unit] : columns)
         json["columns"].push_back({{"name", name}, {"unit", unit}});
     json["readings_attempted"] = record.readingsAttempted;
+    json["readings_answered"] = record.readingsAnswered;
     json["lines_written"] = record.linesWritten;
     json["lines_waiting"] = record.linesWaiting;
     json["outages"] = nlohmann::ordered_json::array();

@@ -22,9 +22,12 @@ struct RunRecord {
     long long startedUtcMs = 0;  // the run's time zero: column 1 counts seconds from here
     std::string port;            // as chosen: "COM2", a device path, "sim"
     std::string device;          // the device actually opened
+    std::string deviceIdentity;  // what identifies it (serial number, by-id link); empty when
+                                 // nothing does and the path alone decides
     int intervalSeconds = 0;
     bool simulated = false;
     std::int64_t readingsAttempted = 0;
+    std::int64_t readingsAnswered = 0;  // answered with numbers: each made a line
     std::int64_t linesWritten = 0;
     std::int64_t linesWaiting = 0;
     std::vector<Outage> outages;

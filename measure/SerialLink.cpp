@@ -61,12 +61,11 @@ bool ParseReplyNumber(const char* text, double* value) {
     return true;
 }
 
-SerialLink::SerialLink(MeasurementState& state, Readings& readings, Clock& clock,
-                       const PortMap& ports, SerialPortFactory& factory)
-    : m_state(state), m_readings(readings), m_clock(clock), m_ports(ports), m_factory(factory) {}
+SerialLink::SerialLink(const MeasurementState& state, Clock& clock, const PortMap& ports,
+                       SerialPortFactory& factory)
+    : m_state(state), m_clock(clock), m_ports(ports), m_factory(factory) {}
 
-bool SerialLink::OpenPort(const char* name) {
-    m_state.port.reset();
+std::unique_ptr<SerialPort> SerialLink::OpenPort(const char* name) {
     m_strOpenError.clear();
     m_bPortFailed = false;
     m_strDevice = m_ports.DeviceFor(name ? name : "");
@@ -74,21 +73,23 @@ bool SerialLink::OpenPort(const char* name) {
     std::unique_ptr<SerialPort> port = m_factory.Create(device);
     if (!port) {
         m_strOpenError = device + ": no serial port can serve this device";
-        return false;
+        return nullptr;
     }
     if (!port->Open(device)) {
         m_strOpenError = port->ErrorText();
         if (m_strOpenError.empty()) m_strOpenError = device + ": could not be opened";
-        return false;
+        return nullptr;
     }
-    m_state.port = std::move(port);
-    return true;
+    return port;
 }
 
-void SerialLink::ConfigurePort() {
-    // A pseudo-terminal or an adapter without modem lines refuses parts of this (DTR, RTS);
-    // the readings still work, so the result decides nothing.
-    if (m_state.port) m_state.port->Configure(SerialSettings{});
+bool SerialLink::ConfigurePort(std::string* problem) {
+    if (!m_state.port) return false;
+    if (m_state.port->Configure(SerialSettings{})) return true;
+    std::string text = m_state.port->ErrorText();
+    if (text.empty()) text = m_strDevice + ": the line settings were refused";
+    if (problem) *problem = text;
+    return false;
 }
 
 void SerialLink::DiscardInput() {
@@ -181,22 +182,20 @@ SerialLink::Answer SerialLink::Ask(const char* command, char* reply, double* val
     DiscardInput();
     const long long deadline = m_clock.Milliseconds() + kReplyLimitMs;
     const SerialWrite sent = m_bPortFailed ? SerialWrite::Failed : WriteString(command);
-    const ReplyEnd end = sent == SerialWrite::Failed     ? ReplyEnd::PortFailed
-                         : sent == SerialWrite::TimedOut ? ReplyEnd::TimedOut
-                                                         : ReadLine(reply, deadline);
-    if (end == ReplyEnd::PortFailed) {
-        outcome.portFailed = true;
-        outcome.problem = PortErrorText();
-        return Answer::PortFailed;
-    }
     std::string problem;
     Answer answer = Answer::NoNumber;
     if (sent == SerialWrite::TimedOut) {
         problem = "the query could not be sent (" + PortErrorText() + ")";
         answer = Answer::NotSent;
     } else {
+        // A query that could not be written because the device is gone has no reply.
+        const ReplyEnd end =
+            sent == SerialWrite::Failed ? ReplyEnd::PortFailed : ReadLine(reply, deadline);
         switch (end) {
-            case ReplyEnd::PortFailed:  // handled above
+            case ReplyEnd::PortFailed:
+                outcome.portFailed = true;
+                outcome.problem = PortErrorText();
+                return Answer::PortFailed;
             case ReplyEnd::TimedOut:
                 problem =
                     reply[0] ? "its reply \"" + Printable(reply) + "\" broke off" : "no reply came";
@@ -219,11 +218,11 @@ SerialLink::Answer SerialLink::Ask(const char* command, char* reply, double* val
     return answer;
 }
 
-ReadingOutcome SerialLink::MeasureQuantity(double* voltage, double* voltagePhase, double* current,
-                                           double* currentPhase) {
+ReadingOutcome SerialLink::MeasureQuantity() {
     ReadingOutcome outcome;
-    const double elapsed = m_clock.Milliseconds() * kSecondsPerMillisecond - m_state.startTime;
+    outcome.elapsedSeconds = m_clock.Milliseconds() * kSecondsPerMillisecond - m_state.startTime;
     const bool readingCurrent = m_state.currentNext;
+    outcome.quantity = readingCurrent ? Quantity::Current : Quantity::Voltage;
     char reply[kReplyBufferBytes];
 
     double amplitude = 0.0;
@@ -244,14 +243,8 @@ ReadingOutcome SerialLink::MeasureQuantity(double* voltage, double* voltagePhase
     // A reading counts whole or not at all, so the values shown and written always belong
     // together.
     if (outcome.Valid()) {
-        if (readingCurrent) {
-            *current = amplitude * kCurrentScale;
-            *currentPhase = phase;
-        } else {
-            *voltage = amplitude * kVoltageScale;
-            *voltagePhase = phase;
-        }
-        m_readings.elapsedSeconds = elapsed;
+        outcome.amplitude = amplitude * (readingCurrent ? kCurrentScale : kVoltageScale);
+        outcome.phase = phase;
     }
 
     // Both queries went out, so the amplifier has finished this reading: after a current the
@@ -259,6 +252,6 @@ ReadingOutcome SerialLink::MeasureQuantity(double* voltage, double* voltagePhase
     // A pseudo-terminal has no DTR; the simulator on the other end then follows the reading
     // order instead, so the refusal is not a failure.
     m_state.port->SetDtr(!readingCurrent);
-    m_state.currentNext = !readingCurrent;
+    outcome.switched = true;
     return outcome;
 }

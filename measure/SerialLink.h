@@ -6,8 +6,10 @@
 // Every call blocks the caller until it is done or timed out. Nothing here shows anything
 // to a person: failures come back as values with text for a person.
 
+#include <memory>
 #include <string>
 
+#include "DeviceIdentity.h"
 #include "MeasurementState.h"
 
 class Clock;
@@ -23,11 +25,22 @@ enum class ReplyEnd {
     PortFailed,  // the port stopped answering (device gone)
 };
 
-// What one reading achieved.
+// The two quantities the selector alternates between.
+enum class Quantity { Voltage, Current };
+
+// One reading, as the amplifier answered it: which quantity, its values when both replies
+// held numbers, and otherwise why not. The link changes no record; the run decides what a
+// reading means for them.
 struct ReadingOutcome {
+    Quantity quantity = Quantity::Voltage;
+    double elapsedSeconds = 0.0;  // from the run's time zero to the start of the reading
+    double amplitude = 0.0;       // V or A, scaled from the reply; set when Valid()
+    double phase = 0.0;           // the amplifier's phase unit; set when Valid()
     bool amplitudeValid = false;  // the amplitude reply held a finite number
     bool phaseValid = false;      // the phase reply held a finite number
     bool portFailed = false;      // the device is gone; nothing more can be read from it
+    bool switched = false;        // both queries went out and DTR was switched: the next
+                                  // reading measures the other quantity
     std::string problem;          // for a person, empty when all went well
 
     bool Valid() const { return amplitudeValid && phaseValid && !portFailed; }
@@ -43,19 +56,27 @@ public:
     static constexpr int kReplyLimitMs = 1000;
     static constexpr long long kNoDeadline = -1;
 
-    SerialLink(MeasurementState& state, Readings& readings, Clock& clock, const PortMap& ports,
+    // The link talks through state.port and reads state.currentNext and state.startTime; it
+    // writes none of them: the run owns its records.
+    SerialLink(const MeasurementState& state, Clock& clock, const PortMap& ports,
                SerialPortFactory& factory);
 
-    // Opens "COM1" .. "COM4" (through the port map) or a device named directly. On failure
-    // state.port stays null and OpenError() says why, naming the device.
-    bool OpenPort(const char* name);
+    // Opens "COM1" .. "COM4" (through the port map) or a device named directly and hands the
+    // open port to the caller, who keeps it in state.port. On failure null, and OpenError()
+    // says why, naming the device.
+    std::unique_ptr<SerialPort> OpenPort(const char* name);
     const std::string& OpenError() const { return m_strOpenError; }
     // The device the last OpenPort tried, as the port map gave it.
     const std::string& Device() const { return m_strDevice; }
+    // What tells that device from another one (serial number, by-id link), as the system
+    // reports it now; empty where nothing does.
+    DeviceIdentity IdentifyDevice() const { return m_factory.Identify(m_strDevice); }
 
     // 19,200 bit/s, 8 data bits, no parity, 2 stop bits, no flow control, DTR and RTS low,
-    // 300 ms per byte read, 400 ms per byte write, queues 8192 / 1024.
-    void ConfigurePort();
+    // 300 ms per byte read, 400 ms per byte write, queues 8192 / 1024. False, with why in
+    // *problem, when the port refused the line settings; a port without modem lines (a
+    // pseudo-terminal) refusing DTR or RTS is no failure, the readings work without them.
+    bool ConfigurePort(std::string* problem = nullptr);
     // Reads and drops every byte waiting in the input queue.
     void DiscardInput();
     // Sleeps ms milliseconds on the clock.
@@ -75,12 +96,11 @@ public:
     // else is the rest of an earlier "\r\n" and is skipped. With a deadline (clock
     // milliseconds), a line that has not ended by then is given up as TooSlow.
     ReplyEnd ReadLine(char* buffer, long long deadlineMs = kNoDeadline);
-    // One reading of the quantity currentNext names: the amplitude, then the phase, then DTR
-    // switched and currentNext inverted. The four variables change only when both replies
-    // hold finite numbers. A failed amplitude ends the reading without the phase query and
-    // without a switch; see ReadingOutcome.
-    ReadingOutcome MeasureQuantity(double* voltage, double* voltagePhase, double* current,
-                                   double* currentPhase);
+    // One reading of the quantity state.currentNext names: the amplitude, then the phase,
+    // then DTR switched. The values count only when both replies hold finite numbers. A
+    // failed amplitude ends the reading without the phase query and without a switch; see
+    // ReadingOutcome.
+    ReadingOutcome MeasureQuantity();
 
     // True once a write or read found the port failed since the port was opened.
     bool PortFailed() const { return m_bPortFailed; }
@@ -91,8 +111,7 @@ private:
     Answer Ask(const char* command, char* reply, double* value, const char* what,
                ReadingOutcome& outcome);
 
-    MeasurementState& m_state;
-    Readings& m_readings;
+    const MeasurementState& m_state;
     Clock& m_clock;
     const PortMap& m_ports;
     SerialPortFactory& m_factory;

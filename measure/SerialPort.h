@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "DeviceIdentity.h"
+
 enum class SerialParity { None, Even, Odd };
 
 // Line settings, time-outs and queue sizes of the lock-in amplifier's link.
@@ -20,7 +22,9 @@ struct SerialSettings {
     bool rts = false;
     // Time-outs in milliseconds. Every exchange moves one byte at a time, so a read gives
     // up after readTotalMultiplierMs + readTotalConstantMs without a byte and a write after
-    // writeTotalMultiplierMs + writeTotalConstantMs.
+    // writeTotalMultiplierMs + writeTotalConstantMs. readIntervalTimeoutMs bounds the gap
+    // between two bytes of one read, which a one-byte read never has; it is kept for a port
+    // that reads more at a time. Each port says which queue sizes it can apply.
     int readIntervalTimeoutMs = 200;
     int readTotalMultiplierMs = 200;
     int readTotalConstantMs = 100;
@@ -82,4 +86,8 @@ class SerialPortFactory {
 public:
     virtual ~SerialPortFactory() = default;
     virtual std::unique_ptr<SerialPort> Create(const std::string& device) = 0;
+    // What identifies the device now at that name (see DeviceIdentity), asked right after
+    // it opened. Empty where nothing does: then only the name tells devices apart, which is
+    // what a factory that does not override this says.
+    virtual DeviceIdentity Identify(const std::string& /*device*/) { return {}; }
 };

@@ -12,7 +12,9 @@ struct Readings;
 constexpr std::size_t kStatusTextMax = 255;
 
 // "Varkel Lock-in amplifier driver\nTime=%6.3lf s, Voltage=%1.1lf mV, %1.3lf, Current=%1.1lf
-// uA, %1.3lf, Impedance=%1.1lf Ohm, %1.3lf", with the voltage in mV and the current in uA.
+// uA, %1.3lf, Impedance=%1.1lf Ohm, %1.3lf", with the voltage in mV and the current in uA. A
+// quantity not measured yet (NaN) reads "not measured yet" in place of its two numbers, and
+// an impedance that lacks one "not known yet".
 std::string FormatStatusText(const Readings& readings);
 
 // The second line alone.

@@ -298,15 +298,10 @@ void RasterCanvas::AnyRectangle(int left, int top, int right, int bottom, std::u
 // then covers). Returns false when the rectangle is not such a square.
 bool RasterCanvas::SmallRectangle(int left, int top, int right, int bottom, std::uint32_t pen,
                                   std::uint32_t brush) {
-    if (!m_bShortcuts || static_cast<unsigned>(left) >= m_uSmallLeftEnd ||
-        static_cast<unsigned>(top) >= m_uSmallTopEnd ||
-        static_cast<unsigned>(right) - static_cast<unsigned>(left) != 3u ||
-        static_cast<unsigned>(bottom) - static_cast<unsigned>(top) != 3u)
-        return false;
+    if (!IsSmallSquare(left, top, right, bottom)) return false;
     if (m_bPending) {
         // Only one inside pixel is held back: an earlier one outside this square goes in now.
-        if (static_cast<unsigned>(m_nPendingX - left) < 3u &&
-            static_cast<unsigned>(m_nPendingY - top) < 3u)
+        if (PendingInSquare(left, top))
             m_bPending = false;
         else
             CommitPending();
@@ -314,10 +309,7 @@ bool RasterCanvas::SmallRectangle(int left, int top, int right, int bottom, std:
     Hold(left, top, bottom, pen);
     Hold(left + 1, top, bottom, pen);
     Hold(left + 2, top, bottom, pen);
-    m_bPending = true;
-    m_nPendingX = left + 1;
-    m_nPendingY = top + 1;
-    m_uPendingPixel = brush;
+    HoldBackInside(left, top, brush);
     return true;
 }
 

@@ -37,14 +37,20 @@ PtyServer::PtyServer(PseudoTerminal& terminal, SimulatedAmplifier& amplifier, Wi
       m_nControlFd(controlFd),
       m_pLink(link) {}
 
+void PtyServer::GoAway() {
+    // The link goes first: once the terminal is closed the system may give its number to
+    // another pseudo-terminal, and a link still pointing there would lead a client to it.
+    if (m_pLink) m_pLink->Remove();
+    m_terminal.Close();
+}
+
 bool PtyServer::Handle(char request, int* status) {
     switch (static_cast<ServerRequest>(request)) {
         case ServerRequest::Stop: *status = 0; return false;
         case ServerRequest::Unplug:
             if (!m_terminal.IsOpen()) return true;
-            m_terminal.Close();
+            GoAway();
             m_bClearReplies = true;
-            if (m_pLink) m_pLink->Remove();
             if (m_pLog) m_pLog->Note("unplugged");
             return true;
         case ServerRequest::Plug:
@@ -142,9 +148,9 @@ int PtyServer::Run() {
             }
         }
         if (m_amplifier.HungUp()) {
-            if (m_pLog) m_pLog->Note("hangup");
+            GoAway();
             replies.clear();
-            m_terminal.Close();
+            if (m_pLog) m_pLog->Note("hangup");
         }
     }
 }

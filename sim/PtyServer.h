@@ -2,7 +2,7 @@
 // PtyServer: serves a SimulatedAmplifier on the master end of a PseudoTerminal until told
 // to stop. Bytes from the client go to the amplifier as they arrive; replies go back in
 // order, a delayed reply holding back those after it. When the amplifier hangs up, the
-// server closes the terminal pair and only waits to be stopped.
+// server removes its DeviceLink, closes the terminal pair and only waits to be stopped.
 //
 // It is told what to do through a control descriptor, one byte per request (a signal
 // handler can write them): stop, unplug (the terminal pair closes, the client sees the
@@ -30,6 +30,8 @@ public:
 private:
     // Carries out one request; false when the server should return (with *status).
     bool Handle(char request, int* status);
+    // The device vanishes: the link is removed and the terminal pair closed.
+    void GoAway();
 
     PseudoTerminal& m_terminal;
     SimulatedAmplifier& m_amplifier;

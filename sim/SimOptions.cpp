@@ -78,7 +78,7 @@ std::string SimUsage(const char* program) {
            "printed is the terminal's device path; open it at 19,200 bit/s, 8N2. Commands:\n"
            "\"OUTP ? 3\\r\" (amplitude), \"OUTP ? 4\\r\" (phase), \"LOCL 1\\r\", \"LOCL 0\\r\".\n"
            "The channel starts on the voltage and switches after every \"OUTP ? 4\";\n"
-           "\"LOCL 1\" puts it back on the voltage. Runs until SIGTERM or SIGINT.\n"
+           "\"LOCL 1\" puts it back on the voltage. Runs until SIGTERM, SIGINT or SIGHUP.\n"
            "SIGUSR1 unplugs the amplifier (the terminal hangs up and goes away), SIGUSR2\n"
            "plugs it in again on a new terminal.\n"
            "\n"
@@ -93,6 +93,7 @@ std::string SimUsage(const char* program) {
            "  --log FILE         append every byte received and every reply to FILE\n"
            "  --link PATH        keep a symbolic link PATH to the terminal served now, and\n"
            "                     print PATH instead of the terminal: the same device path\n"
-           "                     after every unplug and plug-in\n"
+           "                     after every unplug and plug-in; removed whenever the\n"
+           "                     terminal goes away (unplugged, hung up, program ended)\n"
            "  --help             this text\n";
 }

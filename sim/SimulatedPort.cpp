@@ -45,30 +45,41 @@ bool SimulatedPort::Usable() {
 
 double SimulatedPort::SampleSeconds() { return (m_clock.Milliseconds() - m_nOpenedAtMs) * 0.001; }
 
+void SimulatedPort::Receive(long long nowMs) {
+    while (!m_wire.empty() && m_wire.front().availableAtMs <= nowMs) {
+        if (static_cast<long long>(m_input.size()) < m_settings.inputQueueBytes) {
+            m_input.push_back(m_wire.front().byte);
+        }
+        m_wire.pop_front();
+    }
+}
+
 int SimulatedPort::BytesWaiting() {
     if (!Usable()) return -1;
-    const long long now = m_clock.Milliseconds();
-    int count = 0;
-    for (const PendingByte& pending : m_input) {
-        if (pending.availableAtMs > now) break;
-        ++count;
-    }
-    return count;
+    Receive(m_clock.Milliseconds());
+    return static_cast<int>(m_input.size());
 }
 
 SerialRead SimulatedPort::ReadByte(int maxWaitMs) {
     if (!Usable()) return {SerialRead::Status::Failed, 0};
     const int timeoutMs = ByteWaitMs(m_settings.ByteReadTimeoutMs(), maxWaitMs);
-    const long long now = m_clock.Milliseconds();
-    if (m_input.empty() || m_input.front().availableAtMs - now > timeoutMs) {
-        // Nothing arrives while we wait: replies come only in answer to writes.
-        m_clock.Sleep(timeoutMs);
-        return {SerialRead::Status::TimedOut, 0};
+    const long long deadline = m_clock.Milliseconds() + timeoutMs;
+    for (;;) {
+        const long long now = m_clock.Milliseconds();
+        Receive(now);
+        if (!m_input.empty()) {
+            const unsigned char byte = m_input.front();
+            m_input.pop_front();
+            return {SerialRead::Status::Byte, byte};
+        }
+        if (m_wire.empty() || m_wire.front().availableAtMs > deadline) {
+            // Nothing arrives while we wait: replies come only in answer to writes.
+            if (deadline > now) m_clock.Sleep(static_cast<int>(deadline - now));
+            return {SerialRead::Status::TimedOut, 0};
+        }
+        // The next byte arrives in time; it may still find the queue full and be lost.
+        m_clock.Sleep(static_cast<int>(m_wire.front().availableAtMs - now));
     }
-    const PendingByte next = m_input.front();
-    m_input.pop_front();
-    if (next.availableAtMs > now) m_clock.Sleep(next.availableAtMs - now);
-    return {SerialRead::Status::Byte, next.byte};
 }
 
 SerialWrite SimulatedPort::WriteByte(unsigned char byte) {
@@ -80,7 +91,7 @@ SerialWrite SimulatedPort::WriteByte(unsigned char byte) {
     }
     long long availableAtMs = m_clock.Milliseconds() + reply.delayMs;
     for (const char c : reply.bytes) {
-        m_input.push_back({static_cast<unsigned char>(c), availableAtMs});
+        m_wire.push_back({static_cast<unsigned char>(c), availableAtMs});
         availableAtMs += reply.byteGapMs;
     }
     return SerialWrite::Written;
@@ -95,5 +106,6 @@ bool SimulatedPort::SetDtr(bool raised) {
 
 void SimulatedPort::Close() {
     m_bOpen = false;
+    m_wire.clear();
     m_input.clear();
 }

@@ -1,9 +1,15 @@
 #pragma once
 // SimulatedPort: a SerialPort wired straight to a SimulatedAmplifier in the same process.
-// The amplifier sees DTR directly. Its replies wait in an input queue, each byte
-// available from the moment the amplifier sends it; reads wait on the Clock it is given,
-// so with a fake clock a silent amplifier costs the configured time-out per read without
-// any real waiting. Only the device name "sim" opens.
+// The amplifier sees DTR directly. Its replies reach an input queue, each byte from the
+// moment the amplifier sends it; reads wait on the Clock it is given, so with a fake clock a
+// silent amplifier costs the configured time-out per read without any real waiting. Only the
+// device name "sim" opens.
+//
+// Of the settings, the port applies the byte time-outs and the input queue's size: a byte
+// that arrives while the queue holds inputQueueBytes unread bytes is lost, as a driver's
+// overrun loses it. The amplifier takes each written byte at once, so the output queue never
+// holds one, and reads take one byte, so no gap between bytes of one read can occur: the
+// output queue's size and the interval time-out have nothing to act on here.
 
 #include <deque>
 #include <memory>
@@ -46,11 +52,15 @@ private:
     // False, with the reason kept, when the port is closed or the device has vanished.
     bool Usable();
     double SampleSeconds();
+    // Moves the bytes sent by now from the wire into the input queue, dropping those that
+    // find it full.
+    void Receive(long long nowMs);
 
     Clock& m_clock;
     SimulatedAmplifier m_amplifier;
     SerialSettings m_settings;
-    std::deque<PendingByte> m_input;
+    std::deque<PendingByte> m_wire;     // sent by the amplifier, not arrived yet
+    std::deque<unsigned char> m_input;  // arrived, not read yet
     bool m_bOpen = false;
     bool m_bDtr = false;
     long long m_nOpenedAtMs = 0;

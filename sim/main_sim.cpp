@@ -1,6 +1,8 @@
 // varkel-sim: the simulated lock-in amplifier on a pseudo-terminal, for trying the
 // program and for tests that need a real tty. Prints the device path as its first line.
-// SIGTERM and SIGINT stop it; SIGUSR1 unplugs the amplifier, SIGUSR2 plugs it in again.
+// SIGTERM, SIGINT and SIGHUP stop it; SIGUSR1 unplugs the amplifier, SIGUSR2 plugs it in
+// again. A --link is removed whenever the terminal goes away: unplugged, hung up, or the
+// program ending any way but SIGKILL.
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,10 +41,12 @@ bool InstallSignalHandlers(int* controlRead) {
     struct sigaction action {};
     action.sa_handler = PassOn;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGTERM, SIGINT, SIGUSR1, SIGUSR2}) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2}) {
         if (sigaction(signal, &action, nullptr) != 0) return false;
     }
-    return true;
+    // A reader that went away makes a write fail instead of ending the program before it
+    // could remove its link.
+    return std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
 }
 }  // namespace
 
@@ -76,6 +80,8 @@ int main(int argc, char** argv) {
                      terminal.Error().c_str());
         return 1;
     }
+    // Declared after the terminal so that it is removed before the terminal closes, on every
+    // return from here on.
     std::unique_ptr<DeviceLink> link;
     if (!options.linkPath.empty()) {
         link = std::make_unique<DeviceLink>(options.linkPath);

@@ -9,7 +9,7 @@
 
 class MeasurementRun;
 struct SampleStore;
-struct TickResult;
+struct TickReport;
 
 // What the ticks told that the run does not keep: the latest reading's problem and the
 // latest outage that ended.
@@ -19,12 +19,14 @@ struct RunWarnings {
                                // 03:15:21 (3 min 12 s); 42 readings missed"; empty if none
 
     // Takes in what one tick reported.
-    void Update(const TickResult& tick);
+    void Update(const TickReport& tick);
 };
 
 // What the run is and holds as the message is made, read from it (see StateOf).
 struct RunState {
-    std::int64_t readingsTaken = 0;
+    std::int64_t readingsTaken = 0;     // attempted, missed ones included
+    std::int64_t readingsAnswered = 0;  // answered with numbers
+    std::int64_t linesWritten = 0;      // of the run's own file, on disk
     int secondsToNextReading = 0;
     std::string dataFile;   // shown by its file name only
     std::string portLabel;  // "COM2 (/dev/ttyUSB0)"
@@ -36,13 +38,19 @@ struct RunState {
     std::string pendingFile;          // the file the oldest of them waits for
     std::string pendingReason;        // why they could not be written
     std::string recordProblem;        // why the run record could not be written
+    std::string foreignDevice;        // while waiting: another device found at the port
 };
 RunState StateOf(const MeasurementRun& run, const SampleStore& store);
 
-// "Measuring: 5 readings, next in 2 s, data file run.txt", or while the device is gone
-// "Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings missed, data file run.txt";
-// then each warning after " | ". Times of day are local.
+// "Measuring: 5 of 6 readings answered, 5 lines written, next in 2 s, data file run.txt", or
+// while the device is gone "Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings
+// missed, data file run.txt"; then each warning after " | ". Times of day are local.
 std::string FormatRunProgress(const RunState& run, const RunWarnings& warnings);
+
+// What must stay in sight while it lasts, wherever the pointer is: the device gone, a failed
+// reply, lines waiting for their file, a record that could not be written, each after " | "
+// as in FormatRunProgress. Empty when all is well.
+std::string FormatRunAlert(const RunState& run, const RunWarnings& warnings);
 
 // After a run: "3 lines waiting to be written to run.txt: <reason>; retrying every second".
 std::string FormatWaitingLines(const RunState& run);

@@ -17,22 +17,27 @@ std::string ClockTime(double timeMinutes) {
 }
 }  // namespace
 
-int NearestSampleByTime(const double* timeMinutes, int count, double minutes, bool sorted) {
+int NearestSampleByTime(const double* timeMinutes, int count, double minutes, bool sorted,
+                        const double* values) {
     if (count < 1 || !timeMinutes) return -1;
+    const auto known = [values](int i) { return !values || !std::isnan(values[i]); };
     if (sorted) {
         const double* end = timeMinutes + count;
-        const double* after = std::lower_bound(timeMinutes, end, minutes);
-        if (after == timeMinutes) return 0;
-        if (after == end) return count - 1;
-        const double* before = after - 1;
-        return static_cast<int>((minutes - *before <= *after - minutes ? before : after) -
-                                timeMinutes);
+        int after = static_cast<int>(std::lower_bound(timeMinutes, end, minutes) - timeMinutes);
+        int before = after - 1;
+        // Outward from the pointer's time to the nearest known sample on each side.
+        while (before >= 0 && !known(before)) --before;
+        while (after < count && !known(after)) ++after;
+        if (before < 0) return after < count ? after : -1;
+        if (after >= count) return before;
+        return minutes - timeMinutes[before] <= timeMinutes[after] - minutes ? before : after;
     }
-    int best = 0;
-    double bestDistance = std::fabs(timeMinutes[0] - minutes);
-    for (int i = 1; i < count; ++i) {
+    int best = -1;
+    double bestDistance = 0.0;
+    for (int i = 0; i < count; ++i) {
+        if (!known(i)) continue;
         const double distance = std::fabs(timeMinutes[i] - minutes);
-        if (distance < bestDistance) {
+        if (best < 0 || distance < bestDistance) {
             best = i;
             bestDistance = distance;
         }

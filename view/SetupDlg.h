@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include "measure/RunDefaults.h"
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;
@@ -16,8 +18,8 @@ class CSetupDlg : public QDialog {
 public:
     explicit CSetupDlg(QWidget* pParent = nullptr);
 
-    int m_nPort = 1;      // 0 "COM1" .. 3 "COM4"
-    int m_nInterval = 2;  // seconds
+    int m_nPort = kDefaultPortIndex;            // 0 "COM1" .. 3 "COM4"
+    int m_nInterval = kDefaultIntervalSeconds;  // seconds
 
     // How a refused entry is reported; by default a warning box titled "Varkel". Tests
     // replace it to read the message.

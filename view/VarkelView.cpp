@@ -1,13 +1,20 @@
 #include "VarkelView.h"
 
+#include <QEnterEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QTimerEvent>
+#include <QWheelEvent>
+
+#include <filesystem>
 
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
 #include "UiPrompts.h"
 #include "measure/MeasurementRun.h"
+#include "measure/RunSummary.h"
 
 namespace {
 // One flag for the process: only the first paint of the first view asks for the timer, and
@@ -18,7 +25,26 @@ constexpr int kTickMs = 1000;
 
 CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const SampleStore& store,
                          UiPrompts& prompts, QWidget* pParent)
-    : QWidget(pParent), m_run(run), m_readings(readings), m_store(store), m_prompts(prompts) {
+    : QWidget(pParent),
+      m_run(run),
+      m_readings(readings),
+      m_store(store),
+      m_prompts(prompts),
+      m_interaction({
+          [this]() -> const ChartMappings& { return CurrentDrawing(); },
+          [this] { return ShownSamples(); },
+          // A live run's times come from a steady clock and never decrease.
+          [this] { return m_pShownRun ? m_pShownRun->timeSorted : true; },
+          [this] { update(); },
+          [this](const QString& text) { emit sampleReadoutChanged(text); },
+          [this](bool grabbing) {
+              if (grabbing) {
+                  setCursor(Qt::ClosedHandCursor);
+              } else {
+                  unsetCursor();
+              }
+          },
+      }) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
     setMouseTracking(true);                 // the sample readout follows the pointer
     setFocusPolicy(Qt::WheelFocus);         // Home resets the zoom
@@ -43,6 +69,10 @@ void CVarkelView::OnMeasurementStart() {
     StartMeasurement();
     // The run's time zero: set again after the sequence, whatever its outcome.
     m_run.SetTimeZero();
+    // The dialogs are gone: the keyboard belongs to the main window again (without a window
+    // manager nobody else gives it back).
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
     update();
     emit commandStateChanged();
     PublishRunStatus();
@@ -53,40 +83,83 @@ int CVarkelView::StartMeasurement() {
         const std::string path = m_prompts.AskDataFileName();
         if (path.empty()) return 1;
 
-        const DataFileResult created = m_run.CreateDataFile(path);
-        if (created.linesWaiting) {
+        // Checked now, so a file that cannot be created is said before Setup; a file of that
+        // name is replaced only once the run begins, so Cancel leaves it as it was.
+        const DataFileResult chosen = m_run.ChooseDataFile(path);
+        if (chosen.linesWaiting) {
             // A run's lines go only to its own file: ask again rather than mix two runs.
-            m_prompts.ShowWarning(kAppName,
-                                  "Lines of an earlier run are still waiting to be written to "
-                                  "this file. Choose another name for the new run.",
-                                  created.error);
+            ShowLinesWaitingWarning(chosen.error);
             continue;
         }
-        if (!created.ok) {
-            m_prompts.ShowWarning(kAppName, "Can't create file", created.error);
+        if (!chosen.ok) {
+            m_prompts.ShowWarning(kAppName, "Can't create file", chosen.error);
             return 1;
         }
         break;
     }
 
-    int nPort = 1;
-    int nInterval = 2;
+    int nPort = kDefaultPortIndex;
+    int nInterval = kDefaultIntervalSeconds;
     if (!m_prompts.AskSetup(&nPort, &nInterval)) return 1;
 
     if (!m_run.BeginMeasurement(nPort, nInterval)) {
-        const bool opened = m_run.BeginError() == MeasurementRun::BeginFailure::AmplifierNotReached;
-        m_prompts.ShowWarning(kAppName,
-                              opened ? "The serial port opened, but the amplifier could not be "
-                                       "reached. The measurement has not started."
-                                     : "Can't open serial port",
-                              m_run.OpenError());
+        const char* message = "Can't open serial port";
+        switch (m_run.BeginError()) {
+            case MeasurementRun::BeginFailure::AmplifierNotReached:
+                message =
+                    "The serial port opened, but the amplifier could not be reached. The "
+                    "measurement has not started.";
+                break;
+            case MeasurementRun::BeginFailure::FileNotCreated: message = "Can't create file"; break;
+            case MeasurementRun::BeginFailure::LinesWaiting:
+                ShowLinesWaitingWarning(m_run.OpenError());
+                return 1;
+            case MeasurementRun::BeginFailure::PortNotOpened:
+            case MeasurementRun::BeginFailure::None: break;
+        }
+        // The device alone would not tell which choice of the Setup dialog it came from.
+        const std::string detail =
+            m_run.BeginError() == MeasurementRun::BeginFailure::PortNotOpened
+                ? "COM" + std::to_string(nPort + 1) + ": " + m_run.OpenError()
+                : m_run.OpenError();
+        m_prompts.ShowWarning(kAppName, message, detail);
         return 1;
     }
     m_warnings = RunWarnings();
+    m_bRunSummaryShown = false;
     // The new run owns the charts: an opened run and any zoom go, as the old samples did.
     ShowLiveRun();
     emit runStarted(QString::fromStdString(m_run.m_strDataFile));
     return 0;
+}
+
+void CVarkelView::KeepRunSummary() {
+    m_bRunSummaryShown = m_run.HasRun();
+    PublishRunStatus();
+}
+
+void CVarkelView::ShowLinesWaitingWarning(const std::string& detail) {
+    m_prompts.ShowWarning(kAppName,
+                          "Lines of an earlier run are still waiting to be written to "
+                          "this file. Choose another name for the new run.",
+                          detail);
+}
+
+bool CVarkelView::QueryClose() {
+    if (m_run.IsMeasuring() || m_run.PendingLines() > 0) {
+        const DataFile::Status status = m_run.FlushDataFile();
+        if (status.pending > 0) {
+            const std::string file = std::filesystem::path(m_run.PendingFile()).filename().string();
+            const std::string text = std::to_string(status.pending) +
+                                     (status.pending == 1 ? " reading has" : " readings have") +
+                                     " not been written to " + file +
+                                     " yet and will be lost. Close anyway?";
+            if (!m_prompts.AskYesNo(kAppName, text, status.error)) return false;
+        }
+    }
+    // Ends a run now ("LOCL 0\r", port closed), not only when the view is destroyed later.
+    StopMeasurement(RunEnd::WindowClosed);
+    return true;
 }
 
 void CVarkelView::OnMeasurementStop() {
@@ -97,6 +170,7 @@ void CVarkelView::OnMeasurementStop() {
 void CVarkelView::StopMeasurement(RunEnd why) {
     if (!m_run.IsMeasuring()) return;
     m_run.StopMeasurement(why);
+    m_bRunSummaryShown = true;
     emit commandStateChanged();
     PublishRunStatus();
     // A closing window must not read back a week's data file for a document nobody sees.
@@ -106,8 +180,8 @@ void CVarkelView::StopMeasurement(RunEnd why) {
 void CVarkelView::OnTimer() {
     // Also while idle: lines an ended run could not write are retried every second.
     const bool measuring = m_run.IsMeasuring();
-    const TickResult tick = m_run.OnTimer();
-    if (!measuring && !tick.fileTouched) return;
+    const TickReport tick = m_run.OnTimer();
+    if (!measuring && tick.events.empty()) return;
     // No box interrupts a run: a lost or returning device is told in the status bar.
     m_warnings.Update(tick);
     PublishRunStatus();
@@ -117,10 +191,24 @@ QString CVarkelView::RunStatusMessage() const {
     const RunState state = StateOf(m_run, m_store);
     if (m_run.IsMeasuring()) return QString::fromStdString(FormatRunProgress(state, m_warnings));
     if (state.pendingLines > 0) return QString::fromStdString(FormatWaitingLines(state));
+    // After a run, as long as the charts show it: what it amounted to.
+    if (m_bRunSummaryShown) {
+        return QString::fromStdString("Stopped: " + FormatRunCounts(m_run));
+    }
     return {};
 }
 
-void CVarkelView::PublishRunStatus() { emit runStatusChanged(RunStatusMessage()); }
+QString CVarkelView::RunAlertMessage() const {
+    const RunState state = StateOf(m_run, m_store);
+    if (m_run.IsMeasuring()) return QString::fromStdString(FormatRunAlert(state, m_warnings));
+    if (state.pendingLines > 0) return QString::fromStdString(FormatWaitingLines(state));
+    return {};
+}
+
+void CVarkelView::PublishRunStatus() {
+    emit runStatusChanged(RunStatusMessage());
+    emit runAlertChanged(RunAlertMessage());
+}
 
 void CVarkelView::StartTimerOnFirstPaint() {
     if (!g_bFirstPaint) return;
@@ -143,7 +231,7 @@ const Readings& CVarkelView::ShownReadings() const {
 }
 
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
-    RenderMeasurement(image, ShownReadings(), ShownSamples(), m_views, drawn);
+    RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn);
 }
 
 void CVarkelView::PaintBackBuffer() {
@@ -162,7 +250,7 @@ void CVarkelView::paintEvent(QPaintEvent* event) {
     if (!m_bDrawnValid) return;
     QPainter painter(this);
     painter.drawImage(event->rect(), m_backBuffer, event->rect());
-    RefreshReadout();
+    m_interaction.RefreshReadout();
 }
 
 void CVarkelView::timerEvent(QTimerEvent* event) {
@@ -171,4 +259,68 @@ void CVarkelView::timerEvent(QTimerEvent* event) {
         return;
     }
     OnTimer();
+}
+
+void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
+    m_pShownRun = std::move(run);
+    // Another run on the charts: the last run's summary no longer describes what is shown.
+    if (m_bRunSummaryShown) {
+        m_bRunSummaryShown = false;
+        PublishRunStatus();
+    }
+    ResetZoom();
+    m_interaction.ClearReadout();
+    update();
+}
+
+void CVarkelView::ShowLiveRun() {
+    m_pShownRun.reset();
+    ResetZoom();
+    m_interaction.ClearReadout();
+    update();
+}
+
+void CVarkelView::ResetZoom() { m_interaction.Reset(); }
+
+void CVarkelView::SetLogImpedanceAxis(bool on) { m_interaction.SetLogImpedanceAxis(on); }
+
+const ChartMappings& CVarkelView::CurrentDrawing() {
+    if (!m_bDrawnValid || m_backBuffer.size() != size()) PaintBackBuffer();
+    return m_drawn;
+}
+
+void CVarkelView::wheelEvent(QWheelEvent* event) {
+    event->setAccepted(m_interaction.Wheel(*event));
+}
+
+void CVarkelView::mousePressEvent(QMouseEvent* event) {
+    if (!m_interaction.Press(*event)) QWidget::mousePressEvent(event);
+}
+
+void CVarkelView::mouseMoveEvent(QMouseEvent* event) { m_interaction.Move(*event); }
+
+void CVarkelView::mouseReleaseEvent(QMouseEvent* event) {
+    if (!m_interaction.Release(*event)) QWidget::mouseReleaseEvent(event);
+}
+
+void CVarkelView::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (!m_interaction.DoubleClick(*event)) QWidget::mouseDoubleClickEvent(event);
+}
+
+void CVarkelView::keyPressEvent(QKeyEvent* event) {
+    if (m_interaction.Key(*event)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CVarkelView::enterEvent(QEnterEvent* event) {
+    m_interaction.Enter(event->position().toPoint());
+    QWidget::enterEvent(event);
+}
+
+void CVarkelView::leaveEvent(QEvent* event) {
+    m_interaction.Leave();
+    QWidget::leaveEvent(event);
 }

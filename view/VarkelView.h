@@ -5,14 +5,13 @@
 // commands. Destroying it ends a running measurement.
 
 #include <QImage>
-#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 #include <string>
 
-#include "ChartNavigation.h"
+#include "ChartInteraction.h"
 #include "RunStatusText.h"
 #include "measure/MeasurementRun.h"
 
@@ -34,6 +33,10 @@ public:
     // The start sequence: data file name, empty data file, Setup, BeginMeasurement. 0 when
     // the run has begun, 1 when cancelled or failed (the user has been told why).
     int StartMeasurement();
+    // Whether the window may close: asks first when lines of a run could not be written and
+    // would be lost; when it may, ends a running measurement (its record says the window was
+    // closed).
+    bool QueryClose();
     // Stop: ends the run, then repaints.
     void OnMeasurementStop();
     // "Save data": does nothing.
@@ -51,7 +54,13 @@ public:
 
     // The status bar's run message: progress and warnings while a run goes, lines still
     // waiting for their file after it, else empty.
+    // After a run, while the charts show it: "Stopped: " and its counts.
     QString RunStatusMessage() const;
+    // The part of the run message that must stay in sight while it lasts (see
+    // FormatRunAlert), also while the pointer's readout takes the message pane.
+    QString RunAlertMessage() const;
+    // The charts show the run just ended again, read whole from its file: its summary stays.
+    void KeepRunSummary();
 
     MeasurementRun& Run() { return m_run; }
     const std::string& DataFile() const;
@@ -68,16 +77,16 @@ public:
     const RecordedRun* ShownRun() const { return m_pShownRun.get(); }
 
     // How the charts are looked at: the zoom (fixed ranges) and the impedance axis.
-    const ChartViews& Views() const { return m_views; }
+    const ChartViews& Views() const { return m_interaction.Views(); }
     // How they came out at the last paint.
     const ChartMappings& DrawnCharts() const { return m_drawn; }
     // Back to the automatic ranges: the picture as before any zoom (double-click, Home).
     void ResetZoom();
     void SetLogImpedanceAxis(bool on);
-    bool LogImpedanceAxis() const { return m_views.logImpedance; }
+    bool LogImpedanceAxis() const { return Views().logImpedance; }
 
     // The sample under the pointer in words, empty while the pointer is off the charts.
-    const QString& SampleReadout() const { return m_strReadout; }
+    const QString& SampleReadout() const { return m_interaction.Readout(); }
 
     // The process-wide first-paint flag: true until the first paint of any view.
     static bool FirstPaintPending();
@@ -87,6 +96,8 @@ signals:
     void commandStateChanged();
     // The run message changed (see RunStatusMessage).
     void runStatusChanged(const QString& message);
+    // The run's alert changed (see RunAlertMessage).
+    void runAlertChanged(const QString& alert);
     // A run has begun recording into dataFile (a full path), or has been stopped. Not when
     // the window closes (nobody looks at the document again) or the view is destroyed.
     void runStarted(const QString& dataFile);
@@ -99,7 +110,7 @@ protected:
     virtual int StartTickTimer();
     void paintEvent(QPaintEvent* event) override;
     void timerEvent(QTimerEvent* event) override;
-    // Zoom, pan, reset and the sample readout (VarkelViewNavigation.cpp).
+    // Zoom, pan, reset and the sample readout: handed to the chart interaction.
     void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -112,6 +123,7 @@ protected:
 private:
     void StartTimerOnFirstPaint();
     void PublishRunStatus();
+    void ShowLinesWaitingWarning(const std::string& detail);
     SampleSeries ShownSamples() const;
     const Readings& ShownReadings() const;
     // Paints the back buffer at the view's size and keeps how the charts came out.
@@ -119,11 +131,6 @@ private:
     // The drawing pointer positions are read through: the last paint's, if it was at the
     // view's present size, else a fresh one.
     const ChartMappings& CurrentDrawing();
-    void SetViews(const ChartViews& views);
-    void UpdateReadout(const QPoint& position);
-    // After a paint: the picture under a resting pointer may have changed (zoom, a reading).
-    void RefreshReadout();
-    void SetReadout(const QString& text);
 
     MeasurementRun& m_run;
     const Readings& m_readings;
@@ -131,18 +138,11 @@ private:
     UiPrompts& m_prompts;
     QImage m_backBuffer;
     RunWarnings m_warnings;
+    bool m_bRunSummaryShown = false;  // the status bar sums up the run that just ended
     int m_nTimerId = 0;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
-    ChartViews m_views;
-    ChartMappings m_drawn;  // of the back buffer's last paint
+    ChartMappings m_drawn;                           // of the back buffer's last paint
     bool m_bDrawnValid = false;
-    QString m_strReadout;
-    bool m_bPointerInside = false;
-    QPoint m_lastPointer;
-    // A drag in progress: the chart grabbed, where, and the view and drawing then.
-    ChartId m_dragChart = ChartId::None;
-    QPoint m_dragStart;
-    ChartViews m_viewsAtPress;
-    ChartMappings m_drawnAtPress;
+    ChartInteraction m_interaction;
 };

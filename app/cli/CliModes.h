@@ -1,9 +1,10 @@
 #pragma once
 // The headless modes of the program: recording without a window, plotting a data file into
-// an image, and listing the serial devices. Each returns the process exit status.
+// an image, and listing the serial devices. Each returns the process exit status; every
+// line each writes to standard error begins with "varkel: ".
 
 struct CommandLine;
 
-int RunRecord(const CommandLine& line);
-int RunPlot(int argc, char** argv, const CommandLine& line);
-int RunListPorts(const CommandLine& line);
+int RecordFromCommandLine(const CommandLine& line);
+int PlotFromCommandLine(int argc, char** argv, const CommandLine& line);
+int ListPortsFromCommandLine(const CommandLine& line);

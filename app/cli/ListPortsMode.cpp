@@ -18,7 +18,7 @@ std::string Resolve(const std::string& device) {
 }
 }  // namespace
 
-int RunListPorts(const CommandLine& line) {
+int ListPortsFromCommandLine(const CommandLine& line) {
     FilterQtMessages();
     std::cout << FormatPortListing(ListSerialDevices(), PortMapFor(line), Resolve);
     return 0;

@@ -1,18 +1,29 @@
-// varkel --plot: a data file's charts as a PNG image, without any display.
+// varkel --plot: a data file's charts as a PNG image, without any display. The file is read
+// whole (every line, no cap: a week at 2 s is 302,400 lines) and painted by the same call
+// the window paints its back buffer with, at the size asked for.
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QString>
 #include <clocale>
 #include <iostream>
 
 #include "CliModes.h"
-#include "PlotData.h"
+#include "MessageStream.h"
 #include "QtMessages.h"
 #include "app/CommandLine.h"
+#include "platform/SafeFileWrite.h"
+#include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
 
-int RunPlot(int argc, char** argv, const CommandLine& line) {
-    const std::shared_ptr<const RecordedRun> run = ReadPlotData(line.plotFile, std::cerr);
-    if (!run) return 1;
+int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
+    PrefixedLineStream err(std::cerr);
+    // Read first: a file that holds no run is named before any of the toolkit starts.
+    const RecordedRunLoad load = LoadRecordedRun(line.plotFile);
+    if (!load.run) {
+        err << line.plotFile << ": " << load.error << std::endl;
+        return 1;
+    }
 
     // Text needs a font system, which needs a platform; none of it needs a screen.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -20,5 +31,19 @@ int RunPlot(int argc, char** argv, const CommandLine& line) {
     QGuiApplication app(argc, argv);
     // Qt sets the locale from the environment; numbers stay in the "C" form.
     std::setlocale(LC_NUMERIC, "C");
-    return WritePlotImage(*run, line, std::cerr);
+
+    QImage image(line.width, line.height, QImage::Format_RGB32);
+    if (image.isNull()) {
+        err << "Can't make an image of " << line.width << " x " << line.height
+            << " pixels: not enough memory." << std::endl;
+        return 1;
+    }
+    RenderMeasurement(image, load.run->last, SeriesOf(*load.run));
+    // Whole or not at all: a failed write leaves no half image behind.
+    QString error;
+    if (!WritePngSafely(image, QString::fromStdString(line.pngFile), &error)) {
+        err << "Can't write image " << error.toStdString() << std::endl;
+        return 1;
+    }
+    return 0;
 }

@@ -4,10 +4,12 @@
 #include <QtGlobal>
 #include <cstdio>
 
+#include "MessageStream.h"
+
 namespace {
 void OnQtMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
     if (type != QtCriticalMsg && type != QtFatalMsg) return;
-    std::fprintf(stderr, "Qt: %s\n", message.toLocal8Bit().constData());
+    std::fprintf(stderr, "%sQt: %s\n", kMessagePrefix, message.toLocal8Bit().constData());
     std::fflush(stderr);
 }
 }  // namespace

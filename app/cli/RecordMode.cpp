@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "CliModes.h"
+#include "MessageStream.h"
 #include "QtMessages.h"
 #include "RecordTarget.h"
 #include "Recording.h"
@@ -14,10 +15,11 @@
 #include "app/ports/PortFactory.h"
 #include "measure/Clock.h"
 
-int RunRecord(const CommandLine& line) {
+int RecordFromCommandLine(const CommandLine& line) {
+    PrefixedLineStream err(std::cerr);
     const std::string refusal = RefuseRecordTarget(line.recordFile, line.overwrite);
     if (!refusal.empty()) {
-        std::cerr << "varkel: " << refusal << std::endl;
+        err << refusal << std::endl;
         return 2;
     }
     // The clock counts from here, as the program's clock counts from its start.
@@ -37,5 +39,5 @@ int RunRecord(const CommandLine& line) {
     request.port = line.port;
     request.interval = line.interval;
     request.readings = line.readings;
-    return RunRecording(request, ports, factory, clock, std::cout, std::cerr, StopRequested);
+    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested);
 }

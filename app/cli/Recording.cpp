@@ -10,6 +10,7 @@
 #include "measure/IsoTime.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
+#include "measure/RunSummary.h"
 #include "measure/StatusText.h"
 
 namespace {
@@ -40,38 +41,51 @@ public:
     WarningReporter(std::ostream& err, const std::string& file, std::string port)
         : m_err(err), m_strFile(file), m_strPort(std::move(port)) {}
 
-    void Report(const TickResult& tick) {
-        if (tick.deviceBack) {
-            const Outage& ended = tick.endedOutage;
-            m_err << FormatLocalTimeOfDay(ended.backUtcMs) << " " << m_strPort << " is back after "
-                  << FormatDuration(ended.backMs - ended.lostMs) << "; "
-                  << CountOf(ended.missedReadings, "reading", "readings")
-                  << " missed. Recording goes on in " << m_strFile << "." << std::endl;
-        }
-        if (tick.deviceLost) {
-            m_err << FormatLocalTimeOfDay(tick.outage.lostUtcMs) << " Lost " << m_strPort << ": "
-                  << tick.deviceProblem
-                  << ". Waiting for it to come back; readings are missed meanwhile." << std::endl;
-        }
-        if (tick.readingTaken && !tick.reading.Valid() && !tick.waitingForDevice &&
-            !tick.deviceLost) {
-            m_err << "The amplifier gave no valid reply: " << tick.reading.problem << std::endl;
-        }
-        if (!tick.fileTouched) return;
-        if (tick.file.pending > 0) {
-            m_err << CountOf(static_cast<std::int64_t>(tick.file.pending), "line", "lines")
-                  << " waiting to be written to the data file: " << tick.file.error << std::endl;
-        } else if (m_nPendingBefore > 0) {
-            m_err << "The waiting lines are now written to " << m_strFile << "." << std::endl;
-        }
-        m_nPendingBefore = tick.file.pending;
+    void Report(const TickReport& tick) {
+        for (const RunEvent& event : tick.events) Report(event);
     }
 
 private:
+    void Report(const RunEvent& event) {
+        switch (event.kind) {
+            case RunEventKind::DeviceBack: {
+                const Outage& ended = event.outage;
+                m_err << FormatLocalTimeOfDay(ended.backUtcMs) << " " << m_strPort
+                      << " is back after " << FormatDuration(ended.backMs - ended.lostMs) << "; "
+                      << CountOf(ended.missedReadings, "reading", "readings")
+                      << " missed. Recording goes on in " << m_strFile << "." << std::endl;
+                break;
+            }
+            case RunEventKind::DeviceLost:
+                m_err << FormatLocalTimeOfDay(event.outage.lostUtcMs) << " Lost " << m_strPort
+                      << ": " << event.text
+                      << ". Waiting for it to come back; readings are missed meanwhile."
+                      << std::endl;
+                break;
+            case RunEventKind::ForeignDevice:
+                m_err << "Not resuming on " << m_strPort << ": " << event.text
+                      << " Still waiting for the run's own device." << std::endl;
+                break;
+            case RunEventKind::ReadingFailed:
+                m_err << "The amplifier gave no valid reply: " << event.text << std::endl;
+                break;
+            case RunEventKind::LinesWaiting:
+                m_err << CountOf(static_cast<std::int64_t>(event.lines), "line", "lines")
+                      << " waiting to be written to the data file: " << event.text << std::endl;
+                break;
+            case RunEventKind::LinesCaughtUp:
+                m_err << "The waiting lines are now written to " << m_strFile << "." << std::endl;
+                break;
+            case RunEventKind::RecordFailed: ReportRecordProblem(m_err, event.text); break;
+            case RunEventKind::ReadingAnswered:   // the status line on standard output says it
+            case RunEventKind::ReadingMissed:     // told once, when the device went
+            case RunEventKind::StoreFull: break;  // the file is what a recording keeps
+        }
+    }
+
     std::ostream& m_err;
     const std::string& m_strFile;
     std::string m_strPort;
-    std::size_t m_nPendingBefore = 0;
 };
 }  // namespace
 
@@ -83,16 +97,22 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     auto store = std::make_unique<SampleStore>();  // 1.5 MiB: not on the stack
     MeasurementRun run(state, readings, *store, clock, ports, factory);
 
-    const DataFileResult created = run.CreateDataFile(request.file);
-    if (!created.ok) {
-        err << "Can't create file: " << created.error << std::endl;
+    // Checked now, replaced only once the run begins: a port that cannot be opened leaves an
+    // existing file (--overwrite) as it was.
+    const DataFileResult chosen = run.ChooseDataFile(request.file);
+    if (!chosen.ok) {
+        err << "Can't create file: " << chosen.error << std::endl;
         return kExitFailure;
     }
     if (!run.BeginMeasurementOn(request.port, request.interval)) {
-        if (run.BeginError() == MeasurementRun::BeginFailure::AmplifierNotReached) {
-            err << "The serial port opened, but the amplifier could not be reached: ";
-        } else {
-            err << "Can't open serial port: ";
+        switch (run.BeginError()) {
+            case MeasurementRun::BeginFailure::AmplifierNotReached:
+                err << "The serial port opened, but the amplifier could not be reached: ";
+                break;
+            case MeasurementRun::BeginFailure::FileNotCreated:
+            case MeasurementRun::BeginFailure::LinesWaiting: err << "Can't create file: "; break;
+            case MeasurementRun::BeginFailure::PortNotOpened:
+            case MeasurementRun::BeginFailure::None: err << "Can't open serial port: "; break;
         }
         err << run.OpenError() << std::endl;
         return kExitFailure;
@@ -109,11 +129,10 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     WarningReporter warnings(err, request.file, port);
     RunEnd why = RunEnd::Signal;
     while (WaitForTick(clock, originMs, stopRequested)) {
-        const TickResult tick = run.OnTimer();
-        if (!tick.readingTaken) continue;
-        if (tick.reading.Valid()) out << FormatStatusLine(readings) << std::endl;
+        const TickReport tick = run.OnTimer();
+        if (!tick.readingDue) continue;
+        if (tick.Has(RunEventKind::ReadingAnswered)) out << FormatStatusLine(readings) << std::endl;
         warnings.Report(tick);
-        ReportRecordProblem(err, tick.recordProblem);
         if (request.readings > 0 && run.ReadingsTaken() >= request.readings) {
             why = RunEnd::ReadingsDone;
             break;
@@ -129,11 +148,19 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     }
     run.StopMeasurement(why);  // writes what it can of the waiting lines
     ReportRecordProblem(err, run.RecordProblem());
+    err << "Run ended: " << FormatRunCounts(run) << "." << std::endl;
     const DataFile::Status& flushed = run.LastFileStatus();
     if (flushed.pending > 0) {
         err << CountOf(static_cast<std::int64_t>(flushed.pending), "line", "lines")
             << " could not be written to the data file: " << flushed.error << std::endl;
         return kExitFailure;
     }
-    return deviceGone ? kExitDeviceGone : kExitSuccess;
+    if (deviceGone) return kExitDeviceGone;
+    if (run.ReadingsAnswered() == 0) {
+        err << "The amplifier answered not one reading: check its cable, its port and its "
+               "remote interface settings."
+            << std::endl;
+        return kExitNoReading;
+    }
+    return kExitSuccess;
 }

@@ -3,6 +3,7 @@
 #include "measure/Clock.h"
 #include "measure/PortMap.h"
 #include "platform/serial/QtSerialPort.h"
+#include "platform/serial/SerialDeviceIdentity.h"
 #include "sim/SimulatedPort.h"
 
 DefaultPortFactory::DefaultPortFactory()
@@ -16,4 +17,9 @@ std::unique_ptr<SerialPort> DefaultPortFactory::Create(const std::string& device
     if (device == PortMap::kSimulated)
         return std::make_unique<SimulatedPort>(m_clock, m_fault, m_nNextSeed++);
     return std::make_unique<QtSerialPort>();
+}
+
+DeviceIdentity DefaultPortFactory::Identify(const std::string& device) {
+    if (device == PortMap::kSimulated) return {};
+    return IdentifySerialDevice(device);
 }

@@ -23,6 +23,9 @@ public:
     void SetSimulatorFault(const AmplifierFault& fault) { m_fault = fault; }
 
     std::unique_ptr<SerialPort> Create(const std::string& device) override;
+    // Nothing for "sim" (the path alone decides); else what the system reports of the
+    // device (IdentifySerialDevice).
+    DeviceIdentity Identify(const std::string& device) override;
 
 private:
     std::unique_ptr<Clock> m_pOwnClock;

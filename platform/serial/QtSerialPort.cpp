@@ -9,6 +9,9 @@
 
 #include "DeviceAccessHint.h"
 
+#if defined(Q_OS_WIN)
+#include <windows.h>
+#endif
 #if defined(Q_OS_UNIX)
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -100,6 +103,11 @@ bool QtSerialPort::Configure(const SerialSettings& settings) {
         return false;
     }
     m_pPort->setReadBufferSize(settings.inputQueueBytes);
+#if defined(Q_OS_WIN)
+    // A recommendation to the driver; one that keeps its own sizes is no failure.
+    ::SetupComm(m_pPort->handle(), static_cast<DWORD>(settings.inputQueueBytes),
+                static_cast<DWORD>(settings.outputQueueBytes));
+#endif
     m_nReadTimeoutMs = settings.ByteReadTimeoutMs();
     m_nWriteTimeoutMs = settings.ByteWriteTimeoutMs();
     // A pseudo-terminal has no modem lines: these fail there, harmlessly.
@@ -107,6 +115,10 @@ bool QtSerialPort::Configure(const SerialSettings& settings) {
     if (!settings.hardwareFlowControl) m_pPort->setRequestToSend(settings.rts);
     m_pPort->clearError();
     return true;
+}
+
+int QtSerialPort::InputQueueBytes() const {
+    return static_cast<int>(std::min<qint64>(m_pPort->readBufferSize(), INT_MAX));
 }
 
 bool QtSerialPort::DeviceLost() {

@@ -22,10 +22,14 @@ public:
 
     // device: a path ("/dev/ttyS0", "/dev/pts/3") or a system name ("COM1", "ttyUSB0").
     bool Open(const std::string& device) override;
-    // Line settings, time-outs and the input buffer size. QSerialPort has no output queue
-    // to size, so outputQueueBytes has no effect. DTR and RTS are set as asked where the
-    // device has them; a pseudo-terminal has no modem lines, which is not an error.
+    // Line settings, byte time-outs and queue sizes. inputQueueBytes bounds the bytes held
+    // for reading in this process; on Windows both queue sizes also go to the driver
+    // (SetupComm), elsewhere the system's driver sizes its own queues. DTR and RTS are set as
+    // asked where the device has them; a pseudo-terminal has no modem lines, which is not an
+    // error.
     bool Configure(const SerialSettings& settings) override;
+    // The bytes held for reading at most, as Configure set it.
+    int InputQueueBytes() const;
     // Bytes buffered by Qt plus those still in the system's driver.
     int BytesWaiting() override;
     SerialRead ReadByte(int maxWaitMs = kConfiguredTimeout) override;

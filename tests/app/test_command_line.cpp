@@ -31,12 +31,23 @@ TEST(CommandLine, ModesAndTheirOptions) {
         {{"--record", "a.txt", "--port", "sim", "--interval", "2"}, Mode::Record, ""},
         {{"--record=a.txt", "--port=COM2", "--interval=600", "--readings=3"}, Mode::Record, ""},
         {{"--plot", "a.txt", "--png", "a.png", "--size", "640x480"}, Mode::Plot, ""},
+        // The Setup dialog's words, after the option and the value they answer.
         {{"--record", "a.txt", "--port", "sim", "--interval", "1"},
          Mode::Error,
-         "Please enter an integer between 2 and 600."},
+         "--interval 1: Please enter an integer between 2 and 600."},
         {{"--record", "a.txt", "--port", "sim", "--interval", "2s"},
          Mode::Error,
-         "Please enter an integer."},
+         "--interval 2s: Please enter an integer."},
+        // The image is PNG data: its name must say so (in any case).
+        {{"--plot", "a.txt", "--png", "b.PNG"}, Mode::Plot, ""},
+        {{"--plot", "a.txt", "--png", "b.jpg"},
+         Mode::Error,
+         "--png b.jpg: the image is written as PNG; give it a name ending in .png, not .jpg."},
+        {{"--plot", "a.txt", "--png", "charts"},
+         Mode::Error,
+         "--png charts: the image is written as PNG; give it a name ending in .png."},
+        {{"--plot", "a.txt", "--png", "out.png/charts"}, Mode::Error, "ending in .png."},
+        {{"--plot", "a.txt", "--png", ".png"}, Mode::Error, "ending in .png."},
         {{"--record", "a.txt", "--interval", "2"}, Mode::Error, "--port"},
         {{"--record", "a.txt", "--port", "sim"}, Mode::Error, "--interval"},
         {{"--record", "a.txt", "--port", "sim", "--interval", "2", "--readings", "0"},
@@ -84,6 +95,34 @@ TEST(CommandLine, ModesAndTheirOptions) {
         if (c.mode == Mode::Error) {
             EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
         }
+    }
+}
+
+// COM1 .. COM4 are the port choices; another COMn names none of them. Elsewhere than on
+// Windows (where it is the system's own port) it is refused, pointing at --list-ports.
+TEST(CommandLine, APortChoiceBeyondCom4IsNamedWithWhereToLook) {
+    for (const char* port : {"COM7", "com9", "COM10", "COM0"}) {
+        SCOPED_TRACE(port);
+        const CommandLine line =
+            ParseCommandLine({"--record", "a.txt", "--port", port, "--interval", "2"});
+#ifdef _WIN32
+        EXPECT_EQ(line.mode, Mode::Record);
+        EXPECT_EQ(line.port, port);
+#else
+        ASSERT_EQ(line.mode, Mode::Error);
+        EXPECT_EQ(line.error, std::string("--port ") + port +
+                                  ": the ports are COM1 to COM4, a device path or sim; "
+                                  "--list-ports shows the serial devices found and the COMn "
+                                  "that opens each.");
+#endif
+    }
+    // The four choices, in any case, and names that only start like one, are ports.
+    for (const char* port : {"COM1", "com4", "COM", "COMX", "COM7a", "/dev/COM7"}) {
+        SCOPED_TRACE(port);
+        const CommandLine line =
+            ParseCommandLine({"--record", "a.txt", "--port", port, "--interval", "2"});
+        EXPECT_EQ(line.mode, Mode::Record) << line.error;
+        EXPECT_EQ(line.port, port);
     }
 }
 

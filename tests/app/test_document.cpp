@@ -20,8 +20,8 @@
 #include "app/CommandIds.h"
 #include "app/RecentFileList.h"
 #include "app/VarkelDoc.h"
-#include "app/cli/PlotImage.h"
 #include "measure/SampleStore.h"
+#include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
 
@@ -181,12 +181,15 @@ void DocumentTest::saveAsCopiesTheRunByteForByte() {
     QCOMPARE(f.app->Document().RunFile(), f.Q(copy));
     QVERIFY(f.app->View()->ShownRun());  // still shown, the same run
 
-    // Onto another run's file, once its replacement was confirmed: replaced by the copy.
+    // Onto another run's file, once its replacement was confirmed: replaced by the copy. The
+    // other run's record would describe lines that are gone: with no record to copy, it goes.
     const std::string other = f.dir.File("other.txt");
     Write(other, kOtherRunBytes);
+    Write(other + ".json", "{\"end_reason\": \"stopped\"}\n");
     f.prompts.documentSaveName = other;
     f.app->OnFileSaveAs();
     QCOMPARE(ReadWholeFile(other), kRunBytes);
+    QVERIFY(!std::filesystem::exists(other + ".json"));
     QCOMPARE(Others(f.dir.Path(), {"run.txt", "copy.txt", "other.txt", "varkel.ini"}),
              std::vector<std::string>());
     QCOMPARE(f.app->RecentFiles().Entries(), (QStringList{f.Q(other), f.Q(copy), f.Q(f.run)}));
@@ -256,6 +259,8 @@ void DocumentTest::aRecordedRunBecomesTheDocumentWhenItEnds() {
     QCOMPARE(f.prompts.warnings.size(), std::size_t(1));
     QCOMPARE(ReadWholeFile(copy), ReadWholeFile(data));
     QCOMPARE(ReadLines(copy).size(), std::size_t(3));
+    // The record goes with the copy: its start time and outages are not lost.
+    QCOMPARE(ReadWholeFile(copy + ".json"), ReadWholeFile(data + ".json"));
     QCOMPARE(f.Caption(), QString("kept.txt - Varkel"));
     QVERIFY(f.app->RecentFiles().Entries().contains(f.Q(data)));
 
@@ -396,8 +401,8 @@ void DocumentTest::exportWritesTheViewAsPlotDrawsIt() {
     const QImage written(f.Q(png), "png");
     QCOMPARE(written.size(), view->size());
     const RecordedRun& run = *view->ShownRun();
-    const QImage plotted =
-        PaintMeasurementImage(view->width(), view->height(), run.last, SeriesOf(run));
+    QImage plotted(view->size(), QImage::Format_RGB32);
+    RenderMeasurement(plotted, run.last, SeriesOf(run));
     QCOMPARE(written.convertToFormat(QImage::Format_RGB32), plotted);
 
     // Zoomed in, the export is the zoomed picture the window shows.

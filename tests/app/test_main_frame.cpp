@@ -103,9 +103,10 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
         QCOMPARE(f.Action(id)->text(), text);
         QCOMPARE(f.Action(id)->data().toInt(), id);
     }
-    QCOMPARE(int(ID_FILE_SAVEDATA), 32771);
-    QCOMPARE(int(ID_MEASUREMENT_START), 32772);
-    QCOMPARE(int(ID_MEASUREMENT_STOP), 32773);
+    // The program's own commands keep their numbers: reached by them, not by the names.
+    QCOMPARE(f.Action(32771)->text(), QString("&Save data"));
+    QCOMPARE(f.Action(32772)->text(), QString("Start"));
+    QCOMPARE(f.Action(32773)->text(), QString("Stop"));
     // The measurement commands have no keys.
     QVERIFY(f.Action(ID_MEASUREMENT_START)->shortcuts().isEmpty());
     QVERIFY(f.Action(ID_MEASUREMENT_STOP)->shortcuts().isEmpty());
@@ -302,7 +303,7 @@ void MainFrameTest::runProgressYieldsToPrompts() {
     f.Action(ID_MEASUREMENT_START)->trigger();
     f.View().OnTimer();
     QCOMPARE(f.frame->MessagePane()->text(),
-             QString("Measuring: 0 readings, next in 1 s, data file run.txt"));
+             QString("Measuring: no reading yet, next in 1 s, data file run.txt"));
 
     // Pointing at the Stop button empties the pane; leaving brings the progress back.
     QWidget* stop = f.frame->ToolBar()->widgetForAction(f.Action(ID_MEASUREMENT_STOP));
@@ -314,10 +315,12 @@ void MainFrameTest::runProgressYieldsToPrompts() {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(stop, &leave);
     QCOMPARE(f.frame->MessagePane()->text(),
-             QString("Measuring: 1 reading, next in 2 s, data file run.txt"));
+             QString("Measuring: 1 of 1 reading answered, 1 line written, next in 2 s, data file "
+                     "run.txt"));
 
     f.Action(ID_MEASUREMENT_STOP)->trigger();
-    QCOMPARE(f.frame->MessagePane()->text(), QString("Ready"));
+    QCOMPARE(f.frame->MessagePane()->text(),
+             QString("Stopped: 1 reading answered, 1 line written, 0 missed"));
 }
 
 void MainFrameTest::sampleReadoutBetweenPromptsAndProgress() {
@@ -326,7 +329,7 @@ void MainFrameTest::sampleReadoutBetweenPromptsAndProgress() {
     f.frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.frame));
     f.Action(ID_MEASUREMENT_START)->trigger();
-    for (int tick = 0; tick < 2; ++tick) {
+    for (int tick = 0; tick < 4; ++tick) {
         f.clock.Advance(1000);
         f.View().OnTimer();
     }
@@ -338,8 +341,9 @@ void MainFrameTest::sampleReadoutBetweenPromptsAndProgress() {
     QMouseEvent move(QEvent::MouseMove, over, f.View().mapToGlobal(over), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&f.View(), &move);
-    // The one sample, taken 2 s into the run: 50 mV over the 1 uA floor (no current yet).
-    const QString readout("Time 0.033 min (0:00:02), Impedance 50000 Ohm");
+    // Of the two samples the first pairs its voltage with no current: the readout passes over
+    // it to the second, 4 s into the run: 50 mV over 2 uA.
+    const QString readout("Time 0.067 min (0:00:04), Impedance 25000 Ohm");
     QCOMPARE(f.frame->MessagePane()->text(), readout);
 
     // A menu's prompt wins while the menu is open; the readout comes back after it.
@@ -352,9 +356,24 @@ void MainFrameTest::sampleReadoutBetweenPromptsAndProgress() {
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&f.View(), &leave);
     QCOMPARE(f.frame->MessagePane()->text(),
-             QString("Measuring: 1 reading, next in 2 s, data file run.txt"));
+             QString("Measuring: 2 of 2 readings answered, 2 lines written, next in 2 s, data "
+                     "file run.txt"));
+
+    // A warning stays in sight, first, while the pointer reads the charts.
+    QCoreApplication::sendEvent(&f.View(), &move);
+    f.line->Unplug();
+    for (int tick = 0; tick < 2; ++tick) {
+        f.clock.Advance(1000);
+        f.View().OnTimer();
+    }
+    const QString shown = f.frame->MessagePane()->text();
+    QVERIFY2(shown.startsWith("Waiting for COM2") && shown.endsWith("  |  " + readout),
+             qPrintable(shown));
     f.Action(ID_MEASUREMENT_STOP)->trigger();
-    QCOMPARE(f.frame->MessagePane()->text(), QString("Ready"));
+    QCOMPARE(f.frame->MessagePane()->text(), readout);
+    QCoreApplication::sendEvent(&f.View(), &leave);
+    QCOMPARE(f.frame->MessagePane()->text(),
+             QString("Stopped: 2 readings answered, 2 lines written, 1 missed"));
 }
 
 void MainFrameTest::recentFilesAreListedAndGoToTheApplication() {
@@ -422,19 +441,20 @@ void MainFrameTest::tooltipsOnlyWhereGiven() {
     QCOMPARE(f.Action(ID_APP_EXIT)->toolTip(), QString("Exit"));
     QCOMPARE(f.Action(ID_VIEW_TOOLBAR)->toolTip(), QString("Toggle ToolBar"));
     QCOMPARE(f.Action(ID_VIEW_STATUS_BAR)->toolTip(), QString("Toggle StatusBar"));
-    // Pointing at a button: About shows "About", Start and Stop show nothing.
+    // Pointing at a button: About shows "About", Start and Stop show nothing. A button
+    // that showed a tip would replace the one showing at once (with its text, "Start"), so
+    // About's tip is shown first and must stay as it is.
     auto point = [&](int id) {
-        QToolTip::hideText();
         QWidget* button = f.frame->ToolBar()->widgetForAction(f.Action(id));
         QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
         QCoreApplication::sendEvent(button, &help);
     };
-    point(ID_MEASUREMENT_START);
-    QVERIFY(!QToolTip::isVisible());
-    point(ID_MEASUREMENT_STOP);
-    QVERIFY(!QToolTip::isVisible());
     point(ID_APP_ABOUT);
     QTRY_COMPARE(QToolTip::text(), QString("About"));
+    point(ID_MEASUREMENT_START);
+    QCOMPARE(QToolTip::text(), QString("About"));
+    point(ID_MEASUREMENT_STOP);
+    QCOMPARE(QToolTip::text(), QString("About"));
 }
 
 void MainFrameTest::statusBarHasFourPanes() {

@@ -1,21 +1,19 @@
-// The parts of the headless modes: the tick schedule, and --plot's reading of a data file
-// (every line of it) and its picture.
+// The parts of the headless modes: the tick schedule, the reading of a data file that --plot
+// draws (every line of it; the picture itself is checked end to end), and the prefix of their
+// messages.
 
 #include <gtest/gtest.h>
 
 #include <limits>
 #include <memory>
 
-#include <QGuiApplication>
-#include <QImage>
-
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "TempDir.h"
-#include "app/CommandLine.h"
-#include "app/cli/PlotData.h"
-#include "app/cli/PlotImage.h"
+#include "app/cli/MessageStream.h"
 #include "app/cli/TickSchedule.h"
 #include "measure/MeasurementState.h"
 #include "view/RecordedRun.h"
@@ -40,10 +38,10 @@ TEST(PlotData, RowsBecomeSamplesInMinutesAndTheLastRowTheReadings) {
     TempDir dir;
     const std::string path = dir.File("run.txt");
     { std::ofstream(path) << "90 0.1 1 2e-06 3 50000 -2\n180 0.2 4 4e-06 5 50000 -1\n"; }
-    std::ostringstream err;
-    const std::shared_ptr<const RecordedRun> run = ReadPlotData(path, err);
-    ASSERT_TRUE(run) << err.str();
-    EXPECT_EQ(err.str(), "");
+    const RecordedRunLoad load = LoadRecordedRun(path);
+    ASSERT_TRUE(load.run) << load.error;
+    EXPECT_EQ(load.error, "");
+    const std::shared_ptr<const RecordedRun> run = load.run;
     ASSERT_EQ(run->Count(), 2);
     EXPECT_EQ(run->timeMinutes[0], 90 * 0.016666666666666666);
     EXPECT_DOUBLE_EQ(run->timeMinutes[1], 3.0);
@@ -63,50 +61,38 @@ TEST(PlotData, AFileThatIsNotARunIsNamedWithItsFirstBadLine) {
     TempDir dir;
     const std::string path = dir.File("notes.txt");
     { std::ofstream(path) << "1 2 3 4 5 6 7\n1 2 3 4 5 6 7\nnot a number at all 5 6 7\n"; }
-    std::ostringstream err;
-    EXPECT_FALSE(ReadPlotData(path, err));
-    EXPECT_EQ(err.str(), path + ": line 3: field 1 \"not\" is not a number\n");
+    const RecordedRunLoad load = LoadRecordedRun(path);
+    EXPECT_FALSE(load.run);
+    EXPECT_EQ(load.errorLine, 3);
+    EXPECT_EQ(load.error, "line 3: field 1 \"not\" is not a number");
 }
 
-// A week's file is longer than the window's live sample store (65,536): --plot draws it all.
-// The lines past that count carry ten times the impedance, so a picture of only the first
-// 65,536 looks different.
-TEST(PlotData, EveryLineOfALongFileIsDrawn) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "test_cli_parts";
-    static char* argv[] = {name, nullptr};
-    QGuiApplication app(argc, argv);  // fonts
-
-    constexpr int kLiveStoreCapacity = 65536;
-    constexpr int kLines = kLiveStoreCapacity + 1000;
-    TempDir dir;
-    CommandLine line;
-    line.plotFile = dir.File("week.txt");
-    line.pngFile = dir.File("week.png");
-    line.width = 640;
-    line.height = 400;
-    {
-        std::ofstream out(line.plotFile);
-        for (int i = 0; i < kLines; ++i) {
-            out << 2 * i << " 0.05 -12.5 2e-06 -40.25 " << (i < kLiveStoreCapacity ? 25000 : 250000)
-                << " 27.75\n";
-        }
+// Standard error of the headless modes: the prefix starts every line, however the text is cut
+// into writes, and nothing else is added or lost.
+TEST(PrefixedLineStream, EveryLineStartsWithThePrefixWhateverTheWrites) {
+    struct Case {
+        std::vector<std::string> writes;
+        std::string expected;
+    } const cases[] = {
+        {{}, ""},
+        {{"one line\n"}, "varkel: one line\n"},
+        {{"two\nlines\n"}, "varkel: two\nvarkel: lines\n"},
+        {{"a line ", "in ", "three writes\n"}, "varkel: a line in three writes\n"},
+        {{"ends\n", "", "then more\n"}, "varkel: ends\nvarkel: then more\n"},
+        {{"no line end yet"}, "varkel: no line end yet"},
+        {{"\n\n"}, "varkel: \nvarkel: \n"},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream target;
+        PrefixedLineStream stream(target);
+        for (const std::string& write : c.writes) stream << write;
+        stream.flush();
+        EXPECT_EQ(target.str(), c.expected);
+        EXPECT_TRUE(stream.good());
     }
-    std::ostringstream err;
-    const std::shared_ptr<const RecordedRun> run = ReadPlotData(line.plotFile, err);
-    ASSERT_TRUE(run) << err.str();
-    ASSERT_EQ(run->Count(), kLines);
-    EXPECT_EQ(run->impedance.back(), 250000);
-    EXPECT_EQ(run->last.elapsedSeconds, 2 * (kLines - 1));
-    ASSERT_EQ(WritePlotImage(*run, line, err), 0) << err.str();
-
-    const QImage written(QString::fromStdString(line.pngFile));
-    ASSERT_FALSE(written.isNull());
-    const QImage all = PaintMeasurementImage(640, 400, run->last, SeriesOf(*run));
-    SampleSeries firstOnly = SeriesOf(*run);
-    firstOnly.count = kLiveStoreCapacity;
-    const QImage capped = PaintMeasurementImage(640, 400, run->last, firstOnly);
-    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), all);
-    EXPECT_NE(written.convertToFormat(QImage::Format_RGB32), capped);
+    // A number and std::endl go through the same way.
+    std::ostringstream target;
+    PrefixedLineStream stream(target, "p: ");
+    stream << 41 << " of " << 43 << std::endl << "x" << std::endl;
+    EXPECT_EQ(target.str(), "p: 41 of 43\np: x\n");
 }

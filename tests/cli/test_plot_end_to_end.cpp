@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QString>
 
+#include <fstream>
+
 #include "ChildProcess.h"
 #include "TempDir.h"
+#include "view/MeasurementImage.h"
 #include "view/MeasurementPainter.h"
+#include "view/RecordedRun.h"
 
 namespace {
 const std::string kFixtures = CLI_FIXTURES;
@@ -49,22 +54,74 @@ TEST(PlotEndToEnd, NamesWhatIsWrongWithAFileAndFails) {
     const std::string empty = kFixtures + "/empty.txt";
     const std::string absent = dir.File("absent.txt");
     const std::string unwritable = dir.File("missing/run.png");
+    const std::string small = kFixtures + "/small-run.txt";
     struct Case {
         std::string data;
         std::string png;
+        int status;
         std::string errStart;
     } const cases[] = {
-        {missingField, dir.File("a.png"),
-         missingField + ": line 3: expected seven numbers, found 6\n"},
-        {empty, dir.File("b.png"), empty + ": the file holds no readings\n"},
-        {absent, dir.File("c.png"), absent + ": No such file or directory\n"},
-        {kFixtures + "/small-run.txt", unwritable, "Can't write image " + unwritable + ": "},
+        {missingField, dir.File("a.png"), 1,
+         "varkel: " + missingField + ": line 3: expected seven numbers, found 6\n"},
+        {empty, dir.File("b.png"), 1, "varkel: " + empty + ": the file holds no readings\n"},
+        {absent, dir.File("c.png"), 1, "varkel: " + absent + ": No such file or directory\n"},
+        {small, unwritable, 1, "varkel: Can't write image " + unwritable + ": "},
+        // The image is PNG data: a name that says otherwise is refused before anything is read.
+        {small, dir.File("d.jpg"), 2,
+         "varkel: --png " + dir.File("d.jpg") +
+             ": the image is written as PNG; give it a name ending in .png, not .jpg.\n"},
+        {absent, dir.File("e"), 2,
+         "varkel: --png " + dir.File("e") +
+             ": the image is written as PNG; give it a name ending in .png.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult run =
             RunProcess(dir.Path().string(), VARKEL_PATH, {"--plot", c.data, "--png", c.png});
-        EXPECT_EQ(run.status, 1) << c.errStart;
+        EXPECT_EQ(run.status, c.status) << c.errStart;
         EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
         EXPECT_FALSE(std::filesystem::exists(c.png)) << c.png;
     }
+}
+
+// A week's file is longer than the window's live sample store (65,536): --plot draws it all,
+// exactly as the window paints that run at that size. The lines past that count carry ten
+// times the impedance, so a picture of only the first 65,536 looks different.
+TEST(PlotEndToEnd, EveryLineOfALongFileIsDrawnAsTheWindowPaintsIt) {
+    static int argc = 1;
+    static char name[] = "test_plot_end_to_end";
+    static char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);  // fonts, for the expected pictures
+
+    constexpr int kLiveStoreCapacity = 65536;
+    constexpr int kLines = kLiveStoreCapacity + 1000;
+    TempDir dir;
+    const std::string data = dir.File("week.txt");
+    const std::string png = dir.File("week.png");
+    {
+        std::ofstream out(data);
+        for (int i = 0; i < kLines; ++i) {
+            out << 2 * i << " 0.05 -12.5 2e-06 -40.25 " << (i < kLiveStoreCapacity ? 25000 : 250000)
+                << " 27.75\n";
+        }
+    }
+    const ProcessResult run = RunProcess(dir.Path().string(), VARKEL_PATH,
+                                         {"--plot", data, "--png", png, "--size", "640x400"});
+    ASSERT_EQ(run.status, 0) << run.err;
+
+    const RecordedRunLoad load = LoadRecordedRun(data);
+    ASSERT_TRUE(load.run) << load.error;
+    ASSERT_EQ(load.run->Count(), kLines);
+    EXPECT_EQ(load.run->impedance.back(), 250000);
+    EXPECT_EQ(load.run->last.elapsedSeconds, 2 * (kLines - 1));
+
+    const QImage written(QString::fromStdString(png));
+    ASSERT_FALSE(written.isNull());
+    QImage all(640, 400, QImage::Format_RGB32);
+    RenderMeasurement(all, load.run->last, SeriesOf(*load.run));
+    SampleSeries firstOnly = SeriesOf(*load.run);
+    firstOnly.count = kLiveStoreCapacity;
+    QImage capped(640, 400, QImage::Format_RGB32);
+    RenderMeasurement(capped, load.run->last, firstOnly);
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), all);
+    EXPECT_NE(written.convertToFormat(QImage::Format_RGB32), capped);
 }

@@ -11,18 +11,18 @@
 #include "ChildProcess.h"
 #include "SimProcess.h"
 #include "TempDir.h"
+#include "measure/DataFileReader.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 const std::string kReading = "OUTP ? 3\rOUTP ? 4\r";
 
+// The numbers of a data line, "nan" (a value not measured) included.
 std::vector<double> Fields(const std::string& line) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::vector<double> values;
-    for (double value; in >> value;) values.push_back(value);
-    return values;
+    const DataFileContents parsed = ParseDataText(line);
+    return parsed.ok ? std::vector<double>(parsed.rows[0].begin(), parsed.rows[0].end())
+                     : std::vector<double>();
 }
 
 double ReplyValue(const std::string& reply) { return std::strtod(reply.c_str(), nullptr); }
@@ -74,13 +74,11 @@ TEST_F(RecordEndToEnd, ATwoReadingRunSendsTheCommandsAndRecordsTheRepliesScaled)
     // Readings come on the 2nd and 4th whole second after the time zero, never earlier.
     EXPECT_GE(first[0], 2.0);
     EXPECT_GE(second[0], first[0] + 1.9);
-    // First the voltage (reply × 0.1), the current still 0 and so raised to 1e-6 A.
+    // First the voltage (reply × 0.1); no current measured yet: it and the impedance are
+    // written "nan", so numpy and pandas read them as missing.
     ExpectNear6(first[1], ReplyValue(replies[0]) * 0.1, "voltage");
     ExpectNear6(first[2], ReplyValue(replies[1]), "voltage phase");
-    EXPECT_EQ(first[3], 1e-6);
-    EXPECT_EQ(first[4], 0.0);
-    ExpectNear6(first[5], first[1] / first[3], "impedance");
-    ExpectNear6(first[6], first[2] - first[4], "impedance phase");
+    EXPECT_EQ(lines[0].substr(lines[0].find(" nan")), " nan nan nan nan") << lines[0];
     // Then the current (reply × 0.0001); the voltage carries over.
     EXPECT_EQ(second[1], first[1]);
     EXPECT_EQ(second[2], first[2]);
@@ -93,6 +91,14 @@ TEST_F(RecordEndToEnd, ATwoReadingRunSendsTheCommandsAndRecordsTheRepliesScaled)
     ASSERT_EQ(status.size(), 2u) << run.out;
     EXPECT_EQ(status[0].rfind("Time= 2.", 0), 0u) << status[0];
     EXPECT_NE(status[1].find(", Current="), std::string::npos) << status[1];
+
+    // Standard error says where the run records from and sums it up, each line naming the
+    // program that wrote it.
+    const std::vector<std::string> messages = Lines(run.err);
+    ASSERT_EQ(messages.size(), 2u) << run.err;
+    EXPECT_EQ(messages[0], "varkel: Recording from " + m_sim.DevicePath() + " every 2 s into " +
+                               m_data + "; Ctrl+C stops.");
+    EXPECT_EQ(messages[1].rfind("varkel: Run ended: ", 0), 0u) << messages[1];
 }
 
 TEST_F(RecordEndToEnd, AmplifiersEndingTheirRepliesWithLineFeedsAreRead) {
@@ -157,6 +163,12 @@ TEST_F(RecordEndToEnd, ADeviceThatNeverComesBackEndsTheRunWithStatus3AndItsLines
                            " was still gone; 2 readings missed since it went."),
               std::string::npos)
         << run.err;
+    // Warnings as they come and the summary alike: every line names the program.
+    const std::vector<std::string> messages = Lines(run.err);
+    EXPECT_GE(messages.size(), 4u) << run.err;
+    for (const std::string& message : messages) {
+        EXPECT_EQ(message.rfind("varkel: ", 0), 0u) << message;
+    }
     EXPECT_EQ(ReadLines(m_data).size(), 1u);
 }
 
@@ -236,16 +248,21 @@ TEST_F(RecordEndToEnd, EachFailureSaysWhatWentWrongWithAFailingStatus) {
     } const cases[] = {
         {{"--record", noFolder, "--port", "sim", "--interval", "2"},
          1,
-         "Can't create file: " + noFolder + ": No such file or directory\n"},
+         "varkel: Can't create file: " + noFolder + ": No such file or directory\n"},
         {{"--record", m_data, "--port", noPort, "--interval", "2"},
          1,
-         "Can't open serial port: " + noPort + ": "},
+         "varkel: Can't open serial port: " + noPort + ": "},
         {{"--record", m_data, "--port", "sim", "--interval", "1"},
          2,
-         "varkel: Please enter an integer between 2 and 600.\n"},
+         "varkel: --interval 1: Please enter an integer between 2 and 600.\n"},
         {{"--record", m_data, "--port", "sim", "--interval", "2s"},
          2,
-         "varkel: Please enter an integer.\n"},
+         "varkel: --interval 2s: Please enter an integer.\n"},
+        // A port choice the program does not have is named, with where to look instead.
+        {{"--record", m_data, "--port", "COM7", "--interval", "2"},
+         2,
+         "varkel: --port COM7: the ports are COM1 to COM4, a device path or sim; --list-ports "
+         "shows the serial devices found and the COMn that opens each.\n"},
     };
     for (const Case& c : cases) {
         const ProcessResult run = RunProcess(m_dir.Path().string(), VARKEL_PATH, c.args);
@@ -257,6 +274,6 @@ TEST_F(RecordEndToEnd, EachFailureSaysWhatWentWrongWithAFailingStatus) {
         }
         EXPECT_TRUE(run.out.empty()) << run.out;
     }
-    // The port failed after the file was made: it stays, empty, as the Start command leaves it.
-    EXPECT_EQ(std::filesystem::file_size(m_data), 0u);
+    // The port failed, so no run began: no file was made for it.
+    EXPECT_FALSE(std::filesystem::exists(m_data));
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "FakeClock.h"
@@ -56,21 +57,26 @@ TEST_F(RecordingTest, TakesTheReadingsAskedForOnWholeSecondsAndReleasesTheAmplif
     EXPECT_EQ(m_line->closes, 1);
     EXPECT_FALSE(m_line->open);
     // Time zero after the 300 ms settling wait; readings on the 2nd and 4th tick from it.
-    // The first reading reads the voltage with the current still 0, raised to 1e-6 A.
+    // The first reading reads the voltage; no current has been measured yet, so its columns
+    // and the impedance's are "nan", and the status line says so in words.
     EXPECT_EQ(ReadLines(m_request.file),
-              (std::vector<std::string>{"2 0.05 -12.5 1e-06 0 50000 -12.5",
+              (std::vector<std::string>{"2 0.05 -12.5 nan nan nan nan",
                                         "4 0.05 -12.5 2e-06 -40.25 25000 27.75"}));
     EXPECT_EQ(Lines(m_out.str()),
-              (std::vector<std::string>{"Time= 2.000 s, Voltage=50.0 mV, -12.500, Current=1.0 uA, "
-                                        "0.000, Impedance=50000.0 Ohm, -12.500",
+              (std::vector<std::string>{"Time= 2.000 s, Voltage=50.0 mV, -12.500, Current=not "
+                                        "measured yet, Impedance=not known yet",
                                         "Time= 4.000 s, Voltage=50.0 mV, -12.500, Current=2.0 uA, "
                                         "-40.250, Impedance=25000.0 Ohm, 27.750"}));
+    EXPECT_NE(m_err.str().find("Run ended: 2 readings answered, 2 lines written, 0 missed."),
+              std::string::npos)
+        << m_err.str();
     EXPECT_EQ(m_err.str().find("Can't"), std::string::npos) << m_err.str();
 
     const nlohmann::json record = nlohmann::json::parse(ReadWholeFile(m_request.file + ".json"));
     EXPECT_EQ(record["end_reason"], "readings done");
     EXPECT_EQ(record["port"], "/dev/fake");
     EXPECT_EQ(record["readings_attempted"], 2);
+    EXPECT_EQ(record["readings_answered"], 2);
     EXPECT_EQ(record["lines_written"], 2);
     EXPECT_EQ(record["started_utc"], "2026-12-11T03:00:00.300Z");  // after the settling wait
     EXPECT_EQ(record["ended_utc"], "2026-12-11T03:00:04.300Z");
@@ -103,7 +109,8 @@ TEST_F(RecordingTest, AStopRequestWhileWaitingEndsTheRunCleanlyWithEveryLineKept
 }
 
 TEST_F(RecordingTest, AStopRequestBeforeTheFirstTickStillSendsLocl0) {
-    ASSERT_EQ(Run([] { return true; }), 0);
+    // Not one reading answered: the status says so, as for a silent amplifier.
+    ASSERT_EQ(Run([] { return true; }), kExitNoReading);
     EXPECT_EQ(m_line->wire, "LOCL 1\rLOCL 0\r");
     EXPECT_TRUE(std::filesystem::exists(m_request.file));
     EXPECT_EQ(std::filesystem::file_size(m_request.file), 0u);
@@ -117,18 +124,28 @@ TEST_F(RecordingTest, AFileThatCannotBeCreatedFailsBeforeThePortIsOpened) {
     EXPECT_EQ(m_line->opens, 0);
 }
 
-TEST_F(RecordingTest, APortThatCannotBeOpenedSaysWhyAndLeavesTheEmptyFile) {
+TEST_F(RecordingTest, APortThatCannotBeOpenedSaysWhyAndLeavesTheFileAsItWas) {
     m_line->openFails = true;
     EXPECT_EQ(Run(), 1);
     EXPECT_EQ(m_err.str(), "Can't open serial port: /dev/fake: Permission denied\n");
-    EXPECT_EQ(std::filesystem::file_size(m_request.file), 0u);
+    EXPECT_FALSE(std::filesystem::exists(m_request.file));  // no empty file left behind
     EXPECT_TRUE(m_out.str().empty());
+
+    // An existing run's file and record (as with --overwrite) stay byte for byte.
+    { std::ofstream(m_request.file) << "2 0.05 -12.5 nan nan nan nan\n"; }
+    { std::ofstream(m_request.file + ".json") << "{}\n"; }
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(ReadWholeFile(m_request.file), "2 0.05 -12.5 nan nan nan nan\n");
+    EXPECT_EQ(ReadWholeFile(m_request.file + ".json"), "{}\n");
 }
 
 TEST_F(RecordingTest, ASilentAmplifierIsReportedAndWritesNoLine) {
     m_line->responder = nullptr;
     m_request.readings = 1;
-    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Run(), kExitNoReading);
+    EXPECT_NE(m_err.str().find("Run ended: 0 readings answered, 0 lines written, 1 missed."),
+              std::string::npos)
+        << m_err.str();
     EXPECT_NE(m_err.str().find(
                   "The amplifier gave no valid reply: no valid voltage amplitude: no reply came"),
               std::string::npos)

@@ -6,10 +6,29 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <sstream>
+#include <string>
 
 #include "GraphTestSupport.h"
 
 namespace {
+
+// Everything Init sets, in one line, so a test compares all of it with one expected text.
+std::string InitState(const CGraph& chart) {
+    std::ostringstream text;
+    text << "x " << chart.m_dXMin << ".." << chart.m_dXMax << ", y " << chart.m_dYMin << ".."
+         << chart.m_dYMax << ", scale " << chart.m_dScale << ", margins 1/" << chart.m_nXMarginDiv
+         << " 1/" << chart.m_nYMarginDiv << std::hex << ", colours " << chart.m_crForeground << " "
+         << chart.m_crFill << " " << chart.m_crBackground << std::dec << ", titles '"
+         << chart.m_strXTitle << "' '" << chart.m_strYTitle << "', series " << chart.m_nSeries
+         << ", plotted " << (chart.m_bPlotted ? 1 : 0);
+    return text.str();
+}
+
+// A new chart: x and y 0..1, scale 1, margins 1/40, black on white, no titles or series.
+const std::string kDefaults =
+    "x 0..1, y 0..1, scale 1, margins 1/40 1/40, colours 0 ffffff ffffff, titles '' '', "
+    "series 0, plotted 0";
 
 TEST(GraphModel, NewChartHasDefaults) {
     RecordingDC dc;
@@ -17,20 +36,7 @@ TEST(GraphModel, NewChartHasDefaults) {
     CGraph chart(&dc, rect);
     EXPECT_EQ(chart.m_pDC, &dc);
     EXPECT_EQ(chart.m_rect, rect);
-    EXPECT_EQ(chart.m_dXMin, 0.0);
-    EXPECT_EQ(chart.m_dXMax, 1.0);
-    EXPECT_EQ(chart.m_dYMin, 0.0);
-    EXPECT_EQ(chart.m_dYMax, 1.0);
-    EXPECT_EQ(chart.m_dScale, 1.0);
-    EXPECT_EQ(chart.m_nXMarginDiv, 40);
-    EXPECT_EQ(chart.m_nYMarginDiv, 40);
-    EXPECT_EQ(chart.m_crForeground, RGB(0, 0, 0));
-    EXPECT_EQ(chart.m_crFill, RGB(255, 255, 255));
-    EXPECT_EQ(chart.m_crBackground, RGB(255, 255, 255));
-    EXPECT_TRUE(chart.m_strXTitle.empty());
-    EXPECT_TRUE(chart.m_strYTitle.empty());
-    EXPECT_EQ(chart.m_nSeries, 0);
-    EXPECT_FALSE(chart.m_bPlotted);
+    EXPECT_EQ(InitState(chart), kDefaults);
     EXPECT_TRUE(dc.Calls().empty()) << "building a chart draws nothing";
 }
 
@@ -39,18 +45,27 @@ TEST(GraphModel, InitRestoresDefaultsButKeepsSurfaceRectAndFixedFlag) {
     CGraph chart(&dc, kChartRect);
     const double x[] = {1, 2};
     chart.AddSeries(2, x, x, 10, 1, 1, 1, 1, nullptr, nullptr);
+    // Every field Init sets, changed.
     chart.SetTitles("t", "y");
     chart.m_dXMin = -5;
+    chart.m_dXMax = 5;
+    chart.m_dYMin = -7;
+    chart.m_dYMax = 7;
     chart.m_dScale = 4;
+    chart.m_nXMarginDiv = 10;
+    chart.m_nYMarginDiv = 20;
+    chart.m_crForeground = RGB(9, 9, 9);
+    chart.m_crFill = RGB(4, 5, 6);
     chart.m_crBackground = RGB(1, 2, 3);
+    chart.m_bPlotted = TRUE;
     chart.m_bFixedRange = TRUE;
+    EXPECT_EQ(InitState(chart),
+              "x -5..5, y -7..7, scale 4, margins 1/10 1/20, colours 90909 60504 30201, titles "
+              "'t' 'y', series 1, plotted 1");
     chart.Init();
-    EXPECT_EQ(chart.m_nSeries, 0);
-    EXPECT_EQ(chart.m_dXMin, 0.0);
-    EXPECT_EQ(chart.m_dScale, 1.0);
-    EXPECT_EQ(chart.m_crBackground, RGB(255, 255, 255));
-    EXPECT_TRUE(chart.m_strXTitle.empty());
+    EXPECT_EQ(InitState(chart), kDefaults);
     EXPECT_TRUE(chart.m_bFixedRange);
+    EXPECT_EQ(chart.m_pDC, &dc);
     EXPECT_EQ(chart.m_rect, kChartRect);
     EXPECT_EQ(chart.m_series[0].nCount, 2) << "Init leaves the series records alone";
 }
@@ -109,26 +124,46 @@ TEST(GraphModel, NegativeCountIsStoredAsNoPoints) {
 }
 
 TEST(GraphModel, TypeCodesPickTheirAccessor) {
+    // Element 1 of every buffer below, read by the accessor a code picks: all bytes 0xFF
+    // except the floating-point ones, which hold 2.5.
+    const std::uint8_t ones[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                   0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    const float floats[] = {0.0f, 2.5f};
+    const double doubles[] = {0.0, 2.5};
     struct Case {
         int nCode;
         GraphAccessor expected;
+        const void* data;
+        double element1;
     };
     const Case cases[] = {
-        {0, GetFloat},      {1, GetDouble},
-        {2, GetLongDouble}, {3, GetChar},
-        {4, GetUChar},      {5, GetShort},
-        {6, GetUShort},     {7, GetInt},
-        {8, GetUInt},       {9, GetLong},
-        {10, GetULong},     {11, GetIndex},
-        {12, GetIndex},     {-1, GetUChar},
-        {13, GetUChar},     {std::numeric_limits<int>::min(), GetUChar},
+        {0, GetFloat, floats, 2.5},
+        {1, GetDouble, doubles, 2.5},
+        {2, GetLongDouble, doubles, 2.5},
+        {3, GetChar, ones, -1.0},
+        {4, GetUChar, ones, 255.0},
+        {5, GetShort, ones, -1.0},
+        {6, GetUShort, ones, 65535.0},
+        {7, GetInt, ones, -1.0},
+        {8, GetUInt, ones, 4294967295.0},
+        {9, GetLong, ones, -1.0},
+        {10, GetULong, ones, 4294967295.0},
+        {11, GetIndex, ones, 1.0},
+        {12, GetIndex, ones, 1.0},
+        // Codes no type has read unsigned bytes.
+        {-1, GetUChar, ones, 255.0},
+        {13, GetUChar, ones, 255.0},
+        {std::numeric_limits<int>::min(), GetUChar, ones, 255.0},
     };
     for (const Case& c : cases) {
         RecordingDC dc;
         CGraph chart(&dc, kChartRect);
-        chart.AddSeries(0, nullptr, nullptr, 0, c.nCode, c.nCode, 1, 1, nullptr, nullptr);
-        EXPECT_EQ(chart.m_series[0].pfnGetX, c.expected) << "code " << c.nCode;
-        EXPECT_EQ(chart.m_series[0].pfnGetY, c.expected) << "code " << c.nCode;
+        chart.AddSeries(2, c.data, c.data, 0, c.nCode, c.nCode, 1, 1, nullptr, nullptr);
+        const GraphSeries& s = chart.m_series[0];
+        EXPECT_EQ(s.pfnGetX, c.expected) << "code " << c.nCode;
+        EXPECT_EQ(s.pfnGetY, c.expected) << "code " << c.nCode;
+        EXPECT_EQ(s.pfnGetX(s.pXData, 1), c.element1) << "code " << c.nCode;
+        EXPECT_EQ(s.pfnGetY(s.pYData, 1), c.element1) << "code " << c.nCode;
     }
 }
 
@@ -158,15 +193,6 @@ TEST(GraphModel, AccessorsReadSignedAndUnsignedElementsExactly) {
         {"long double is stored as double", GetLongDouble, doubles, -1e300},
     };
     for (const Case& c : cases) EXPECT_EQ(c.read(c.data, 1), c.expected) << c.what;
-}
-
-TEST(GraphModel, UnknownTypeCodeReadsUnsignedChar) {
-    RecordingDC dc;
-    CGraph chart(&dc, kChartRect);
-    const std::uint8_t bytes[] = {0xFF};
-    chart.AddSeries(1, bytes, bytes, 0, -1, 13, 1, 1, nullptr, nullptr);
-    EXPECT_EQ(chart.m_series[0].pfnGetX(bytes, 0), 255.0);
-    EXPECT_EQ(chart.m_series[0].pfnGetY(bytes, 0), 255.0);
 }
 
 TEST(GraphModel, AccessorsReadUnalignedData) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include <csignal>
 #ifdef __linux__
@@ -29,6 +30,38 @@ TEST(DataFileFormat, SevenGeneralNumbersSeparatedBySpaces) {
               "90 0.1 -12.5 1e-06 0 100000 -12.5\n");
     EXPECT_EQ(FormatDataLine(0.000123456789, 1234567.8, 2.5, -0.0, 1e300, 123456.5, 1.0 / 3),
               "0.000123457 1.23457e+06 2.5 -0 1e+300 123456 0.333333\n");
+    // A value not measured is "nan" whatever its sign bit; 0/0 has it set on x86.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    volatile double zero = 0.0;
+    EXPECT_EQ(FormatDataLine(2, 0.1, -12.5, nan, -nan, zero / zero, -nan),
+              "2 0.1 -12.5 nan nan nan nan\n");
+}
+
+TEST(DataFile, CheckSaysWhetherCreateWouldWorkAndChangesNothing) {
+    TempDir dir;
+    const std::string existing = dir.File("run.txt");
+    { std::ofstream(existing) << "1 2 3 4 5 6 7\n"; }
+    const auto modified = fs::last_write_time(existing);
+    EXPECT_TRUE(CheckDataFile(existing.c_str()).ok);
+    EXPECT_EQ(ReadWholeFile(existing), "1 2 3 4 5 6 7\n");
+    EXPECT_EQ(fs::last_write_time(existing), modified);
+
+    const std::string fresh = dir.File("new.txt");
+    EXPECT_TRUE(CheckDataFile(fresh.c_str()).ok);
+    EXPECT_FALSE(fs::exists(fresh));  // nothing left behind
+
+    struct Case {
+        std::string path;
+        const char* reason;
+    } const refused[] = {
+        {dir.File("no/such/folder.txt"), "No such file or directory"},
+        {dir.Path().string(), "Is a directory"},
+    };
+    for (const Case& c : refused) {
+        const DataFileResult checked = CheckDataFile(c.path.c_str());
+        EXPECT_FALSE(checked.ok) << c.path;
+        EXPECT_NE(checked.error.find(c.reason), std::string::npos) << checked.error;
+    }
 }
 
 TEST(DataFile, CreateMakesAnEmptyFileAndReplacesAnOldOne) {

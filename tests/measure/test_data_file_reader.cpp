@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
 #include <string>
 
@@ -36,6 +37,28 @@ TEST(DataFileReader, AcceptsWhatTheRunWritesAndTheLineEndsOfOtherSystems) {
     }
 }
 
+TEST(DataFileReader, TakesNanAsAValueNotMeasuredInEveryColumnButTheTime) {
+    // How a run writes a quantity it has not measured yet, and how other programs spell it.
+    struct Case {
+        std::string text;
+        std::size_t unknownFrom;  // first column read as NaN; the rest before it are numbers
+    } const cases[] = {
+        {"2 0.05 -12.5 nan nan nan nan\n", 3},
+        {"2 0.05 -12.5 -nan -nan -nan -nan\n", 3},
+        {"2 0.05 -12.5 NaN +nan NAN nan\n", 3},
+        {"2 nan nan 1e-06 0 nan nan\n", 1},
+    };
+    for (const Case& c : cases) {
+        const DataFileContents contents = ParseDataText(c.text);
+        ASSERT_TRUE(contents.ok) << c.text << contents.error;
+        const DataRow& row = contents.rows.at(0);
+        EXPECT_EQ(row[0], 2.0) << c.text;
+        EXPECT_TRUE(std::isnan(row[c.unknownFrom])) << c.text;
+        EXPECT_TRUE(std::isnan(row[6])) << c.text;
+        EXPECT_FALSE(std::isnan(row[c.unknownFrom - 1])) << c.text;
+    }
+}
+
 TEST(DataFileReader, RefusesAnythingButSevenFiniteNumbersNamingTheLine) {
     const std::string good = "1 2 3 4 5 6 7\n";
     struct Case {
@@ -51,7 +74,11 @@ TEST(DataFileReader, RefusesAnythingButSevenFiniteNumbersNamingTheLine) {
         {"1,5 2 3 4 5 6 7\n", 1, "line 1: field 1 \"1,5\" is not a number"},
         {"1 2 3 4 5 6 0x10\n", 1, "line 1: field 7 \"0x10\" is not a number"},
         {"1 2 3 4 5 +-6 7\n", 1, "line 1: field 6 \"+-6\" is not a number"},
-        {"1 2 3 nan 5 6 7\n", 1, "line 1: field 4 \"nan\" is not a finite number"},
+        {"nan 2 3 4 5 6 7\n", 1, "line 1: field 1 \"nan\" is not a finite number"},
+        {"1 2 3 nan(1) 5 6 7\n", 1, "line 1: field 4 \"nan(1)\" is not a finite number"},
+        {"1 2 3 nann 5 6 7\n", 1, "line 1: field 4 \"nann\" is not a number"},
+        {"1 2 3 4 5 6 --nan\n", 1, "line 1: field 7 \"--nan\" is not a number"},
+        {"1 2 3 4 5 inf 7\n", 1, "line 1: field 6 \"inf\" is not a finite number"},
         {"1 2 3 4 5 -inf 7\n", 1, "line 1: field 6 \"-inf\" is not a finite number"},
         {"1 2 3 4 5 6 1e999\n", 1, "line 1: field 7 \"1e999\" is out of range"},
         {good + "\n" + good, 2, "line 2: blank line; every line holds seven numbers"},

@@ -42,21 +42,20 @@ TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
     Readings readings;
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, readings, *store, clock, ports, factory);
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(0, 2));
 
     constexpr long kReadings = SampleStore::kCapacity + 4464;  // 70,000
     long refused = 0;
     for (long reading = 0; reading < kReadings; ++reading) {
-        TickResult result;
+        TickReport result;
         for (int tick = 0; tick < 2; ++tick) {
             clock.Advance(1000);
             result = run.OnTimer();
         }
-        ASSERT_TRUE(result.readingTaken);
-        ASSERT_TRUE(result.file.wroteAll);
-        ASSERT_NE(result.sampleStored, result.storeFull);
-        if (result.storeFull) ++refused;
+        ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
+        ASSERT_FALSE(result.Has(RunEventKind::LinesWaiting));
+        if (result.Has(RunEventKind::StoreFull)) ++refused;
     }
     run.StopMeasurement();
 

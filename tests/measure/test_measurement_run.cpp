@@ -20,7 +20,7 @@ protected:
         clock.Advance(10000);
     }
     bool Begin(int interval = 2) {
-        EXPECT_TRUE(run.CreateDataFile(path).ok);
+        EXPECT_TRUE(run.ChooseDataFile(path).ok);
         return run.BeginMeasurement(1, interval);
     }
 
@@ -107,7 +107,7 @@ TEST_F(RunTest, ReadingComesEveryIntervalTicks) {
 }
 
 TEST_F(RunTest, IdleTicksDoNothing) {
-    EXPECT_FALSE(run.OnTimer().readingTaken);
+    EXPECT_FALSE(run.OnTimer().readingDue);
     EXPECT_EQ(state.tickCount, 0);
     EXPECT_EQ(repaints, 0);
     EXPECT_EQ(line->wire, "");
@@ -115,21 +115,23 @@ TEST_F(RunTest, IdleTicksDoNothing) {
 
 TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     ASSERT_TRUE(Begin(2));
-    // First reading: the voltage; the current is still 0 and is raised to 1e-6.
+    // First reading: the voltage; no current has been measured yet, so it and the impedance
+    // are unknown, not a current invented at the floor.
     clock.Advance(88000);  // the reading starts 90 s after the time zero
-    TickResult first;
+    TickReport first;
     TickUntilReading(&first);
-    EXPECT_TRUE(first.reading.Valid());
-    EXPECT_TRUE(first.sampleStored);
-    EXPECT_TRUE(first.file.wroteAll);
+    // Answered, stored and written: nothing else to tell.
+    EXPECT_EQ(Kinds(first), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
+    EXPECT_EQ(first.events[0].reading.quantity, Quantity::Voltage);
     EXPECT_DOUBLE_EQ(readings.elapsedSeconds, 90.0);
-    EXPECT_DOUBLE_EQ(readings.current, 1e-6);
-    EXPECT_DOUBLE_EQ(readings.impedance, 0.1 / 1e-6);
-    EXPECT_DOUBLE_EQ(readings.impedancePhase, -12.5);
+    EXPECT_DOUBLE_EQ(readings.voltage, 0.1);
+    EXPECT_TRUE(std::isnan(readings.current));
+    EXPECT_TRUE(std::isnan(readings.impedance));
+    EXPECT_TRUE(std::isnan(readings.impedancePhase));
     ASSERT_EQ(store.count, 1);
     EXPECT_DOUBLE_EQ(store.timeMinutes[0], 1.5);
-    EXPECT_DOUBLE_EQ(store.impedance[0], 100000.0);
-    EXPECT_DOUBLE_EQ(store.phase[0], -12.5);
+    EXPECT_TRUE(std::isnan(store.impedance[0]));
+    EXPECT_TRUE(std::isnan(store.phase[0]));
 
     // Second reading: the current, combined with the voltage from before.
     TickUntilReading();
@@ -138,7 +140,7 @@ TEST_F(RunTest, EachReadingStoresASampleAndAppendsALine) {
     EXPECT_DOUBLE_EQ(readings.impedancePhase, -12.5 - -40.25);
     EXPECT_EQ(store.count, 2);
     EXPECT_EQ(repaints, 2);
-    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"90 0.1 -12.5 1e-06 0 100000 -12.5",
+    EXPECT_EQ(ReadLines(path), (std::vector<std::string>{"90 0.1 -12.5 nan nan nan nan",
                                                          "92 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\rOUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(line->dtrLog, "HL");
@@ -200,61 +202,54 @@ TEST_F(RunTest, CurrentBelowTheFloorIsRaisedToExactlyTheFloor) {
     }
 }
 
-TEST_F(RunTest, CarriedOverCurrentBelowTheFloorOrNotANumberIsRaised) {
-    // A reply that is not a finite number changes nothing, so NaN reaches the floor only as
-    // the current the records carry into a run. The run's first reading is a voltage, and its
-    // impedance is formed with that current: raised to 1e-6, it stays finite.
+TEST_F(RunTest, NothingCarriedIntoARunIsPresentedAsMeasured) {
+    // Whatever the records hold before a run (what the last run measured, the zeros of a
+    // program just started, anything below the floor or not a number), the run's first
+    // reading, a voltage, pairs with no current: its current and impedance columns are
+    // "nan", never the floor or a value copied from before.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double infinity = std::numeric_limits<double>::infinity();
-    struct Case {
-        double carried;    // A, in the records before the run
-        double stored;     // A, after the voltage reading
-        double impedance;  // ohm, for 0.1 V
-        const char* column;
-    };
-    const Case cases[] = {
-        {nan, 1e-6, 1e5, "1e-06"},
-        // The records as the program starts.
-        {0.0, 1e-6, 1e5, "1e-06"},
-        {-2e-6, 1e-6, 1e5, "1e-06"},
-        {5e-7, 1e-6, 1e5, "1e-06"},
-        {-infinity, 1e-6, 1e5, "1e-06"},
-        {4e-6, 4e-6, 25000, "4e-06"},  // above the floor: kept
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.carried);
+    for (const double carried : {nan, -nan, 0.0, -2e-6, 5e-7, -infinity, 4e-6}) {
+        SCOPED_TRACE(carried);
         line->responder = Amplifier("1.0", "0", "0.5", "0");
-        readings.current = c.carried;
+        readings.current = carried;
+        readings.currentPhase = 3.0;
         ASSERT_TRUE(Begin(2));
         TickUntilReading();
-        EXPECT_EQ(readings.current, c.stored);
-        EXPECT_DOUBLE_EQ(readings.impedance, c.impedance);
+        EXPECT_TRUE(std::isnan(readings.current));
+        EXPECT_TRUE(std::isnan(readings.currentPhase));
+        EXPECT_TRUE(std::isnan(readings.impedance));
         const std::vector<std::string> lines = ReadLines(path);
         ASSERT_EQ(lines.size(), 1u);
-        EXPECT_EQ(CurrentColumn(lines[0]), c.column);
+        EXPECT_EQ(lines[0], "2 0.1 0 nan nan nan nan");
         run.StopMeasurement();
     }
 }
 
-TEST_F(RunTest, ReadingsCarryOverIntoTheNextRunAndSamplesStartAgain) {
+TEST_F(RunTest, ASecondRunStartsWithNothingMeasuredAndSamplesStartAgain) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();
     TickUntilReading();
     TickUntilReading();  // odd number of readings: the next one would be a current
     run.StopMeasurement();
     EXPECT_EQ(store.count, 3);
-    const double current = readings.current;
+    EXPECT_FALSE(std::isnan(readings.current));
 
     line->responder = Amplifier("3.0", "1", "9", "2");
     ASSERT_TRUE(Begin(2));
     EXPECT_EQ(store.count, 0);
     TickUntilReading();
-    // The new run starts with the voltage, and keeps the current of the last run.
+    // The new run starts with the voltage; the last run's current is not its own.
     EXPECT_DOUBLE_EQ(readings.voltage, 0.3);
-    EXPECT_DOUBLE_EQ(readings.current, current);
-    EXPECT_DOUBLE_EQ(readings.impedance, 0.3 / current);
-    EXPECT_EQ(store.count, 1);
-    EXPECT_EQ(ReadLines(path).size(), 1u);
+    EXPECT_TRUE(std::isnan(readings.current));
+    EXPECT_TRUE(std::isnan(readings.impedance));
+    TickUntilReading();
+    EXPECT_DOUBLE_EQ(readings.current, 9 * 0.0001);
+    EXPECT_DOUBLE_EQ(readings.impedance, 0.3 / (9 * 0.0001));
+    EXPECT_EQ(store.count, 2);
+    const std::vector<std::string> lines = ReadLines(path);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(lines[0].find(' ')), " 0.3 1 nan nan nan nan");
 }
 
 #ifdef __linux__
@@ -283,11 +278,10 @@ TEST_F(RunTest, InvalidReplyRecordsNothingButTheRunGoesOn) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();  // a good voltage reading
     line->responder = Amplifier("1.0", "0", "ERR", "nan");
-    TickResult bad;
+    TickReport bad;
     TickUntilReading(&bad);
-    EXPECT_FALSE(bad.reading.Valid());
-    EXPECT_NE(bad.reading.problem.find("current amplitude"), std::string::npos);
-    EXPECT_FALSE(bad.sampleStored);
+    ASSERT_EQ(Kinds(bad), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
+    EXPECT_NE(bad.events[0].text.find("current amplitude"), std::string::npos);
     EXPECT_EQ(store.count, 1);
     EXPECT_EQ(ReadLines(path).size(), 1u);
     EXPECT_EQ(repaints, 2);  // the window still learns of it
@@ -299,12 +293,12 @@ TEST_F(RunTest, SilentAmplifierCostsOneTimeOutPerReading) {
     ASSERT_TRUE(Begin(2));
     TickUntilReading();
     const int before = clock.Milliseconds();
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
     // Two seconds of ticks plus the time-out of the amplitude query; no phase query follows.
     EXPECT_EQ(clock.Milliseconds() - before, 2000 + 300);
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 3\r");
-    EXPECT_FALSE(result.reading.Valid());
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
     EXPECT_EQ(store.count, 0);
     EXPECT_EQ(std::filesystem::file_size(path), 0u);
 }
@@ -316,25 +310,23 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     ASSERT_EQ(ReadLines(path).size(), 2u);
 
     line->Unplug();
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);  // due at 6 s: finds the device gone
-    EXPECT_TRUE(result.deviceLost);
-    EXPECT_TRUE(result.waitingForDevice);
-    EXPECT_FALSE(result.reading.Valid());
-    EXPECT_NE(result.deviceProblem.find("no longer there"), std::string::npos)
-        << result.deviceProblem;
-    EXPECT_EQ(result.outage.missedReadings, 1);
+    ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::DeviceLost});
+    EXPECT_NE(result.events[0].text.find("no longer there"), std::string::npos)
+        << result.events[0].text;
+    EXPECT_EQ(result.events[0].outage.missedReadings, 1);
     EXPECT_TRUE(run.IsMeasuring());
     EXPECT_TRUE(run.IsWaitingForDevice());
     EXPECT_EQ(state.port, nullptr);
 
     const int opensBefore = line->opens;
     for (int missed = 2; missed <= 4; ++missed) {
-        TickUntilReading(&result);        // 8, 10, 12 s: the device is still gone
-        EXPECT_FALSE(result.deviceLost);  // told once, not at every missed reading
-        EXPECT_TRUE(result.waitingForDevice);
-        EXPECT_EQ(result.outage.missedReadings, missed);
-        EXPECT_NE(result.deviceProblem.find("No such file or directory"), std::string::npos);
+        TickUntilReading(&result);  // 8, 10, 12 s: the device is still gone
+        // Lost is told once, not at every missed reading.
+        ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+        EXPECT_EQ(result.events[0].outage.missedReadings, missed);
+        EXPECT_NE(result.events[0].text.find("No such file or directory"), std::string::npos);
     }
     EXPECT_EQ(line->opens, opensBefore);         // every attempt was refused
     EXPECT_EQ(factory.lastDevice, kCom2Device);  // the same port each time
@@ -344,25 +336,78 @@ TEST_F(RunTest, DroppedDeviceIsWaitedForAndTheRunGoesOnWhereItWas) {
     line->wire.clear();
     const long long sleptBefore = clock.Slept();
     TickUntilReading(&result);  // 14 s: back, prepared again, and read 300 ms later
-    EXPECT_TRUE(result.deviceBack);
-    EXPECT_FALSE(result.waitingForDevice);
-    EXPECT_EQ(result.endedOutage.missedReadings, 4);
-    EXPECT_EQ(result.endedOutage.backMs - result.endedOutage.lostMs, 4 * 2000);
-    EXPECT_TRUE(result.reading.Valid()) << result.reading.problem;
+    ASSERT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::ReadingAnswered}));
+    const Outage ended = result.events[0].outage;
+    EXPECT_EQ(ended.missedReadings, 4);
+    EXPECT_EQ(ended.backMs - ended.lostMs, 4 * 2000);
+    EXPECT_FALSE(run.IsWaitingForDevice());
     EXPECT_EQ(clock.Slept() - sleptBefore, 300);  // the settling wait
     EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(line->dtrLog.back(), 'H');  // the reading was the voltage; the current comes next
     EXPECT_TRUE(state.currentNext);
     EXPECT_EQ(state.ticksPerReading, 2);
     EXPECT_EQ(run.ReadingsTaken(), 7);
+    EXPECT_EQ(run.ReadingsAnswered(), 3);
     ASSERT_EQ(run.Outages().size(), 1u);
-    EXPECT_EQ(run.Outages()[0].backMs, result.endedOutage.backMs);
-    // The same file and time zero: the time column goes on, with a gap.
+    EXPECT_EQ(run.Outages()[0].backMs, ended.backMs);
+    // The same file and time zero: the time column goes on, with a gap. The current from
+    // before the outage is not paired with the voltage after it: the chart shows a gap
+    // rather than a line across the outage.
+    TickUntilReading();
     EXPECT_EQ(ReadLines(path),
-              (std::vector<std::string>{"2 0.1 -12.5 1e-06 0 100000 -12.5",
-                                        "4 0.1 -12.5 5e-05 -40.25 2000 27.75",
-                                        "14.3 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
-    EXPECT_EQ(store.count, 3);
+              (std::vector<std::string>{
+                  "2 0.1 -12.5 nan nan nan nan", "4 0.1 -12.5 5e-05 -40.25 2000 27.75",
+                  "14.3 0.1 -12.5 nan nan nan nan", "16.3 0.1 -12.5 5e-05 -40.25 2000 27.75"}));
+    EXPECT_EQ(store.count, 4);
+    EXPECT_TRUE(std::isnan(store.impedance[2]));
+}
+
+TEST_F(RunTest, AfterADropoutTheRunResumesOnlyOnItsOwnDevice) {
+    DeviceIdentity own;
+    own.serialNumber = "A50285BI";
+    own.vendorProduct = "0403:6001";
+    own.description = "FT232R USB UART";
+    DeviceIdentity other = own;
+    other.serialNumber = "B7";
+    factory.SetIdentity(kCom2Device, own);
+    ASSERT_TRUE(Begin(2));
+    TickUntilReading();
+    line->Unplug();
+    TickUntilReading();  // lost
+
+    // A hub reset brings another setup's adapter back under the run's path: nothing is sent
+    // to it, it is named once, and the run keeps waiting.
+    factory.SetIdentity(kCom2Device, other);
+    line->Plug();
+    line->wire.clear();
+    TickReport result;
+    TickUntilReading(&result);
+    ASSERT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ForeignDevice,
+                                                        RunEventKind::ReadingMissed}));
+    EXPECT_NE(result.events[0].text.find("B7"), std::string::npos) << result.events[0].text;
+    EXPECT_EQ(result.events[1].text, result.events[0].text);
+    EXPECT_EQ(run.ForeignDevice(), result.events[0].text);
+    EXPECT_EQ(line->wire, "");
+    EXPECT_FALSE(line->open);
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+
+    // A device the system has not described yet is not taken, and not told of either.
+    factory.SetIdentity(kCom2Device, DeviceIdentity{});
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingMissed});
+    EXPECT_EQ(line->wire, "");
+
+    // Its own adapter back: resumed, as after any dropout.
+    factory.SetIdentity(kCom2Device, own);
+    TickUntilReading(&result);
+    EXPECT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::ReadingAnswered}));
+    EXPECT_EQ(line->wire, "LOCL 1\rOUTP ? 3\rOUTP ? 4\r");
+    EXPECT_EQ(run.ForeignDevice(), "");
+    EXPECT_EQ(run.Outages().at(0).missedReadings, 4);
+    EXPECT_EQ(run.Record().deviceIdentity, "FT232R USB UART, serial number A50285BI (0403:6001)");
 }
 
 TEST_F(RunTest, RepeatedDropoutsLoseOnlyTheReadingsWhileTheDeviceIsGone) {
@@ -371,17 +416,17 @@ TEST_F(RunTest, RepeatedDropoutsLoseOnlyTheReadingsWhileTheDeviceIsGone) {
     // 300 ms before its reading.
     for (int outage = 1; outage <= 3; ++outage) {
         for (int reading = 0; reading < 2; ++reading) {
-            TickResult result;
+            TickReport result;
             TickUntilReading(&result);
-            ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
+            ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
         }
         line->Unplug();
         for (int missed = 0; missed < outage; ++missed) TickUntilReading();
         line->Plug();
     }
-    TickResult back;
+    TickReport back;
     TickUntilReading(&back);
-    EXPECT_TRUE(back.deviceBack);
+    EXPECT_TRUE(back.Has(RunEventKind::DeviceBack));
 
     std::vector<std::string> times;
     for (const std::string& text : ReadLines(path)) times.push_back(text.substr(0, text.find(' ')));
@@ -402,17 +447,18 @@ TEST_F(RunTest, ADeviceBackOnlyForAMomentTellsTheOutageThatEndedAndTheNewOne) {
     line->Plug();
     // It takes "LOCL 1" and is gone again before the reading.
     line->vanishAfterWrites = static_cast<int>(line->wire.size() + std::string("LOCL 1\r").size());
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.deviceBack);
-    EXPECT_EQ(result.endedOutage.missedReadings, 2);
-    EXPECT_GE(result.endedOutage.backMs, result.endedOutage.lostMs);
-    EXPECT_TRUE(result.deviceLost);
-    EXPECT_TRUE(result.waitingForDevice);
-    EXPECT_EQ(result.outage.backMs, -1);
-    EXPECT_EQ(result.outage.missedReadings, 1);
+    // Both, in the order they happened.
+    ASSERT_EQ(Kinds(result),
+              (std::vector<RunEventKind>{RunEventKind::DeviceBack, RunEventKind::DeviceLost}));
+    const Outage& ended = result.events[0].outage;
+    EXPECT_EQ(ended.missedReadings, 2);
+    EXPECT_GE(ended.backMs, ended.lostMs);
+    EXPECT_EQ(result.events[1].outage.backMs, -1);
+    EXPECT_EQ(result.events[1].outage.missedReadings, 1);
     ASSERT_EQ(run.Outages().size(), 2u);
-    EXPECT_EQ(run.Outages()[0].backMs, result.endedOutage.backMs);
+    EXPECT_EQ(run.Outages()[0].backMs, ended.backMs);
     EXPECT_TRUE(run.IsWaitingForDevice());
 }
 
@@ -437,15 +483,14 @@ TEST_F(RunTest, StopWhileWaitingEndsTheRunAtOnce) {
 TEST_F(RunTest, WriteTimeOutIsAFailedReadingNotALostDevice) {
     ASSERT_TRUE(Begin(2));
     line->writesTimeOut = true;
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_FALSE(result.reading.Valid());
-    EXPECT_FALSE(result.deviceLost);
+    ASSERT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingFailed});
     EXPECT_FALSE(run.IsWaitingForDevice());
-    EXPECT_NE(result.reading.problem.find("could not be sent"), std::string::npos);
+    EXPECT_NE(result.events[0].text.find("could not be sent"), std::string::npos);
     line->writesTimeOut = false;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.reading.Valid()) << result.reading.problem;
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
     EXPECT_EQ(ReadLines(path).size(), 1u);
     EXPECT_TRUE(run.Outages().empty());
 }
@@ -453,38 +498,43 @@ TEST_F(RunTest, WriteTimeOutIsAFailedReadingNotALostDevice) {
 TEST_F(RunTest, RepaintIsRequestedAlsoWhenTheLineWaits) {
     ASSERT_TRUE(Begin(2));
     run.m_strDataFile = dir.File("missing/run.txt");
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
     EXPECT_EQ(repaints, 1);
-    EXPECT_TRUE(result.sampleStored);
-    EXPECT_EQ(result.file.pending, 1u);
+    ASSERT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                        RunEventKind::LinesWaiting}));
+    EXPECT_EQ(result.events[1].lines, 1u);
+    EXPECT_NE(result.events[1].text.find("No such file or directory"), std::string::npos);
+    EXPECT_EQ(store.count, 1);
     EXPECT_EQ(run.PendingLines(), 1u);
 
     std::filesystem::create_directory(dir.Path() / "missing");
     TickUntilReading(&result);
-    EXPECT_EQ(result.file.pending, 0u);
+    EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                        RunEventKind::LinesCaughtUp}));
+    EXPECT_EQ(run.PendingLines(), 0u);
     EXPECT_EQ(ReadLines(run.m_strDataFile).size(), 2u);
 }
 
 TEST_F(RunTest, FullStoreRefusesSamplesWhileTheFileGetsEveryLine) {
     ASSERT_TRUE(Begin(2));
     store.count = SampleStore::kCapacity - 1;
-    TickResult result;
+    TickReport result;
     TickUntilReading(&result);
-    EXPECT_TRUE(result.sampleStored);
+    EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
     EXPECT_EQ(store.count, SampleStore::kCapacity);
     for (int i = 0; i < 3; ++i) {
         TickUntilReading(&result);
-        EXPECT_FALSE(result.sampleStored);
-        EXPECT_TRUE(result.storeFull);
-        EXPECT_TRUE(result.file.wroteAll);
+        // The file still gets the line: no lines wait.
+        EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
+                                                            RunEventKind::StoreFull}));
     }
     EXPECT_EQ(store.count, SampleStore::kCapacity);
     EXPECT_EQ(ReadLines(path).size(), 4u);
 }
 
 TEST_F(RunTest, DirectPortNameBypassesTheMap) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     EXPECT_TRUE(run.BeginMeasurementOn("/dev/pts/7", 2));
     EXPECT_EQ(factory.lastDevice, "/dev/pts/7");
     ports.SimulateAll();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -83,7 +84,7 @@ protected:
 };
 
 TEST_F(RunRecordTest, TellsWhenWhereHowAndHowTheRunEnded) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));  // COM2, opened at clock 300 ms (after settling)
 
     nlohmann::json record = ReadRecord(path);
@@ -156,7 +157,7 @@ TEST_F(RunRecordTest, EndReasonsSayWhyTheRunEnded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         line->Plug();
-        ASSERT_TRUE(run.CreateDataFile(path).ok);
+        ASSERT_TRUE(run.ChooseDataFile(path).ok);
         ASSERT_TRUE(run.BeginMeasurementOn("sim", 2));
         if (c.deviceGone) {
             line->Unplug();
@@ -171,7 +172,7 @@ TEST_F(RunRecordTest, EndReasonsSayWhyTheRunEnded) {
 }
 
 TEST_F(RunRecordTest, AFailedWriteLeavesTheOldRecordWholeAndTheRunGoingOn) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     const std::string before = ReadWholeFile(path + ".json");
     ASSERT_FALSE(before.empty());
@@ -197,7 +198,7 @@ TEST_F(RunRecordTest, LinesWrittenAfterTheRunAreCountedOnceTheyAreOnDisk) {
     const fs::path folder = dir.Path() / "stick";
     fs::create_directory(folder);
     const std::string data = (folder / "run.txt").string();
-    ASSERT_TRUE(run.CreateDataFile(data).ok);
+    ASSERT_TRUE(run.ChooseDataFile(data).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     TickUntilReading();
     fs::rename(folder, dir.Path() / "away");  // the stick is pulled
@@ -219,7 +220,7 @@ TEST_F(RunRecordTest, AnEndedRunKeepsItsOwnRecordWhileTheNextStartIsMade) {
     const fs::path stick = dir.Path() / "stick";
     fs::create_directory(stick);
     const std::string first = (stick / "first.txt").string();
-    ASSERT_TRUE(run.CreateDataFile(first).ok);
+    ASSERT_TRUE(run.ChooseDataFile(first).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     TickUntilReading();
     fs::rename(stick, dir.Path() / "away");  // the stick is pulled: the next line waits
@@ -230,7 +231,7 @@ TEST_F(RunRecordTest, AnEndedRunKeepsItsOwnRecordWhileTheNextStartIsMade) {
 
     // The next Start names a new file, then is cancelled (or fails) before its run begins.
     const std::string second = dir.File("second.txt");
-    ASSERT_TRUE(run.CreateDataFile(second).ok);
+    ASSERT_TRUE(run.ChooseDataFile(second).ok);
     clock.Advance(5000);
     run.SetTimeZero();
     EXPECT_EQ(run.PendingFile(), first);  // the waiting line is still the first run's
@@ -247,12 +248,80 @@ TEST_F(RunRecordTest, AnEndedRunKeepsItsOwnRecordWhileTheNextStartIsMade) {
     EXPECT_EQ(ReadLines(first).size(), 2u);
 }
 
-TEST_F(RunRecordTest, ANewRunOnAFileRemovesTheRecordOfWhatItHeld) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+TEST_F(RunRecordTest, AnEarlierRunsFileAndRecordChangeOnlyWhenTheNewRunBegins) {
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     TickUntilReading();
+    TickUntilReading();
     run.StopMeasurement();
-    ASSERT_TRUE(fs::exists(path + ".json"));
-    ASSERT_TRUE(run.CreateDataFile(path).ok);  // emptied for a new run
-    EXPECT_FALSE(fs::exists(path + ".json"));  // so its lines' record goes too
+    const std::string lines = ReadWholeFile(path);
+    const std::string record = ReadWholeFile(path + ".json");
+    ASSERT_EQ(std::count(lines.begin(), lines.end(), '\n'), 2);
+
+    // Chosen again, then a Start that fails at each step it can fail at: both stay byte for
+    // byte (a Cancel in Setup never calls Begin at all).
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
+    line->openFails = true;
+    EXPECT_FALSE(run.BeginMeasurement(1, 2));
+    line->openFails = false;
+    line->writesTimeOut = true;
+    EXPECT_FALSE(run.BeginMeasurement(1, 2));
+    EXPECT_EQ(run.BeginError(), MeasurementRun::BeginFailure::AmplifierNotReached);
+    line->writesTimeOut = false;
+    line->configureFails = true;
+    EXPECT_FALSE(run.BeginMeasurement(1, 2));
+    EXPECT_EQ(run.BeginError(), MeasurementRun::BeginFailure::AmplifierNotReached);
+    EXPECT_NE(run.OpenError().find("refused 19,200 bit/s"), std::string::npos) << run.OpenError();
+    line->configureFails = false;
+    EXPECT_EQ(ReadWholeFile(path), lines);
+    EXPECT_EQ(ReadWholeFile(path + ".json"), record);
+
+    // The run that begins empties the file; the old record goes with the lines it described.
+    ASSERT_TRUE(run.BeginMeasurement(1, 2));
+    EXPECT_EQ(ReadWholeFile(path), "");
+    EXPECT_EQ(ReadRecord(path)["end_reason"], "running");
+    EXPECT_EQ(ReadRecord(path)["readings_attempted"], 0);
+}
+
+TEST_F(RunRecordTest, AFailedStartOnANewNameLeavesNoFileBehind) {
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
+    EXPECT_FALSE(fs::exists(path));  // checked, not created
+    line->openFails = true;
+    EXPECT_FALSE(run.BeginMeasurement(1, 2));
+    EXPECT_FALSE(fs::exists(path));
+    EXPECT_FALSE(fs::exists(path + ".json"));
+}
+
+TEST_F(RunRecordTest, AFileThatCannotBeCreatedIsSaidAtOnceOrWhenTheRunBegins) {
+    // At once: a folder that does not exist.
+    const DataFileResult chosen = run.ChooseDataFile(dir.File("missing/run.txt"));
+    EXPECT_FALSE(chosen.ok);
+    EXPECT_NE(chosen.error.find("No such file or directory"), std::string::npos) << chosen.error;
+
+    // When the run begins: the folder went between the check and the start. The amplifier
+    // is released again and nothing of the run remains.
+    const std::string folder = dir.File("stick");
+    fs::create_directory(folder);
+    ASSERT_TRUE(run.ChooseDataFile(folder + "/run.txt").ok);
+    fs::remove(folder);
+    EXPECT_FALSE(run.BeginMeasurement(1, 2));
+    EXPECT_EQ(run.BeginError(), MeasurementRun::BeginFailure::FileNotCreated);
+    EXPECT_NE(run.OpenError().find("stick/run.txt"), std::string::npos) << run.OpenError();
+    EXPECT_FALSE(run.IsMeasuring());
+    EXPECT_EQ(line->wire.substr(line->wire.size() - 7), "LOCL 0\r");
+    EXPECT_FALSE(line->open);
+}
+
+TEST_F(RunRecordTest, CountsAnsweredReadingsApartFromAttempts) {
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
+    ASSERT_TRUE(run.BeginMeasurement(1, 2));
+    TickUntilReading();
+    line->responder = Amplifier("1.0", "0", "ERR", "0");  // the current is never answered
+    TickUntilReading();
+    TickUntilReading();
+    run.StopMeasurement();
+    const nlohmann::json record = ReadRecord(path);
+    EXPECT_EQ(record["readings_attempted"], 3);
+    EXPECT_EQ(record["readings_answered"], 1);
+    EXPECT_EQ(record["lines_written"], 1);
 }

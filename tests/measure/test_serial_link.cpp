@@ -12,20 +12,31 @@ namespace {
 class SerialLinkTest : public ::testing::Test, protected ScriptedPort {
 protected:
     SerialLinkTest() {
-        EXPECT_TRUE(link.OpenPort("COM2"));
-        link.ConfigurePort();
+        state.port = link.OpenPort("COM2");
+        EXPECT_NE(state.port, nullptr);
+        EXPECT_TRUE(link.ConfigurePort());
     }
     std::string Read() {
         char buffer[SerialLink::kReplyBufferBytes];
         last = link.ReadLine(buffer);
         return buffer;
     }
+    // One reading, taken in as the run takes it: the selector follows a switch, and only a
+    // valid reading's values land in the records.
     ReadingOutcome Measure() {
-        return link.MeasureQuantity(&readings.voltage, &readings.voltagePhase, &readings.current,
-                                    &readings.currentPhase);
+        const bool current = state.currentNext;
+        const ReadingOutcome outcome = link.MeasureQuantity();
+        EXPECT_EQ(outcome.quantity, current ? Quantity::Current : Quantity::Voltage);
+        if (outcome.switched) state.currentNext = !current;
+        if (outcome.Valid()) {
+            (current ? readings.current : readings.voltage) = outcome.amplitude;
+            (current ? readings.currentPhase : readings.voltagePhase) = outcome.phase;
+            readings.elapsedSeconds = outcome.elapsedSeconds;
+        }
+        return outcome;
     }
 
-    SerialLink link{state, readings, clock, ports, factory};
+    SerialLink link{state, clock, ports, factory};
     ReplyEnd last = ReplyEnd::TimedOut;
 };
 
@@ -46,10 +57,16 @@ TEST_F(SerialLinkTest, OpensTheMappedDeviceAndConfiguresTheLine) {
 
 TEST_F(SerialLinkTest, OpenFailureLeavesNoPortAndSaysWhy) {
     line->openFails = true;
-    EXPECT_FALSE(link.OpenPort("COM4"));
+    EXPECT_EQ(link.OpenPort("COM4"), nullptr);
     EXPECT_EQ(factory.lastDevice, kCom4Device);
-    EXPECT_EQ(state.port, nullptr);
     EXPECT_EQ(link.OpenError(), "/dev/fake: Permission denied");
+}
+
+TEST_F(SerialLinkTest, LineSettingsRefusedAreReportedWithTheReason) {
+    line->configureFails = true;
+    std::string problem;
+    EXPECT_FALSE(link.ConfigurePort(&problem));
+    EXPECT_EQ(problem, std::string(kCom2Device) + ": 19200 bit/s not supported");
 }
 
 TEST_F(SerialLinkTest, ReadLineEndsAtALineEndTimeOutOrHundredBytes) {
@@ -152,9 +169,20 @@ TEST_F(SerialLinkTest, SilentAmplifierCostsOneTimeOutPerReply) {
     EXPECT_EQ(clock.Milliseconds() - before, 300);
 }
 
+// Each byte of a command is its own write call, in order, and nothing is added: no line feed
+// after the carriage return, no NUL.
 TEST_F(SerialLinkTest, CommandsGoOutByteByByteWithoutLineFeed) {
-    link.WriteString("LOCL 1\r");
+    EXPECT_EQ(link.WriteString("LOCL 1\r"), SerialWrite::Written);
+    EXPECT_EQ(line->writeCalls, (std::vector<std::string>{"L", "O", "C", "L", " ", "1", "\r"}));
     EXPECT_EQ(line->wire, "LOCL 1\r");
+
+    // A reading's two queries go out the same way.
+    line->writeCalls.clear();
+    line->responder = Amplifier("1.000", "-12.5", "0.5", "-40.25");
+    EXPECT_TRUE(Measure().Valid());
+    std::vector<std::string> expected;
+    for (const char c : std::string("OUTP ? 3\rOUTP ? 4\r")) expected.emplace_back(1, c);
+    EXPECT_EQ(line->writeCalls, expected);
 }
 
 TEST_F(SerialLinkTest, ReadingsAlternateScaleAndSwitchDtr) {

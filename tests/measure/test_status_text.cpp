@@ -5,6 +5,10 @@
 #include "measure/MeasurementState.h"
 #include "measure/StatusText.h"
 
+namespace {
+const double kNan = std::nan("");
+}
+
 TEST(StatusText, FormatsEachFieldLikeItsConversion) {
     struct Case {
         Readings readings;
@@ -22,6 +26,15 @@ TEST(StatusText, FormatsEachFieldLikeItsConversion) {
         {{12345.678, -0.00004, 1.0004, 0.25, 359.9999, 1.25, -0.0004},
          "Time=12345.678 s, Voltage=-0.0 mV, 1.000, Current=250000.0 uA, 360.000, Impedance=1.2 "
          "Ohm, -0.000"},
+        // A run's first reading: no current measured yet, so no impedance either.
+        {{2.0, 0.05, -12.5, kNan, kNan, kNan, kNan},
+         "Time= 2.000 s, Voltage=50.0 mV, -12.500, Current=not measured yet, Impedance=not known "
+         "yet"},
+        // The first reading after a current only (a voltage reading failed): the other way
+        // round.
+        {{4.0, kNan, kNan, 2e-6, -40.25, kNan, kNan},
+         "Time= 4.000 s, Voltage=not measured yet, Current=2.0 uA, -40.250, Impedance=not known "
+         "yet"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatStatusLine(c.readings), c.secondLine);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "FakeClock.h"
+#include "SimProcess.h"
 #include "TempDir.h"
 #include "app/ports/PortFactory.h"
 #include "measure/MeasurementRun.h"
@@ -34,6 +35,16 @@ TEST(DefaultPortFactory, SimIsTheSimulatorAndEverythingElseASerialDevice) {
     ASSERT_TRUE(sim->Configure(SerialSettings{}));
     EXPECT_EQ(sim->ReadByte().status, SerialRead::Status::TimedOut);
     EXPECT_EQ(clock.Milliseconds(), 300);
+}
+
+TEST(DefaultPortFactory, NothingIdentifiesTheSimulatorOrAPseudoTerminalSoThePathDecides) {
+    DefaultPortFactory factory;
+    EXPECT_EQ(factory.Identify(PortMap::kSimulated), DeviceIdentity{});
+    SimProcess sim;  // a pseudo-terminal, behind a link of its own
+    ASSERT_TRUE(sim.Start()) << sim.Error();
+    const DeviceIdentity pty = factory.Identify(sim.DevicePath());
+    EXPECT_FALSE(pty.Identifies()) << pty.Describe();
+    EXPECT_EQ(pty.vendorProduct, "");
 }
 
 TEST(DefaultPortFactory, SimulatorFaultsApplyToPortsMadeAfterwards) {
@@ -63,16 +74,16 @@ TEST(DefaultPortFactory, AWholeRunOnTheSimulatorAlternatesVoltageAndCurrent) {
     auto store = std::make_unique<SampleStore>();
     MeasurementRun run(state, readings, *store, clock, ports, factory);
     TempDir dir;
-    ASSERT_TRUE(run.CreateDataFile(dir.File("sim.txt")).ok);
+    ASSERT_TRUE(run.ChooseDataFile(dir.File("sim.txt")).ok);
     ASSERT_TRUE(run.BeginMeasurement(2, 2)) << run.OpenError();  // "COM3", served by "sim"
 
     const std::complex<double> z = SampleModel().Impedance(0.0);
     for (int reading = 0; reading < 6; ++reading) {
         clock.Advance(1000);
-        EXPECT_FALSE(run.OnTimer().readingTaken);
+        EXPECT_FALSE(run.OnTimer().readingDue);
         clock.Advance(1000);
-        const TickResult result = run.OnTimer();
-        ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
+        const TickReport result = run.OnTimer();
+        ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
         EXPECT_NEAR(readings.voltage, 0.1, 1e-4);
         if (reading > 0) {
             // A wrong channel (DTR ignored) would be off by orders of magnitude.

@@ -81,6 +81,23 @@ TEST_F(QtSerialPortOnPty, ConfiguresTheLineAsTheAmplifierNeeds) {
     EXPECT_EQ(t.c_iflag & (ICRNL | INLCR | IGNCR), 0u) << "carriage returns pass unchanged";
 }
 
+// The input queue's size is the one asked for, each time the port is configured; the port
+// still reads whole replies with a queue far smaller than the line's default.
+TEST_F(QtSerialPortOnPty, ConfigureAppliesTheInputQueueSize) {
+    ASSERT_TRUE(m_port.Open(m_sim.DevicePath())) << m_port.ErrorText();
+    SerialSettings small;
+    small.inputQueueBytes = 4;
+    ASSERT_TRUE(m_port.Configure(small)) << m_port.ErrorText();
+    EXPECT_EQ(m_port.InputQueueBytes(), 4);
+    ASSERT_TRUE(WriteText(m_port, "OUTP ? 3\r"));
+    const std::string reply = ReadReply(m_port);
+    EXPECT_GT(reply.size(), 4u) << reply;
+    EXPECT_EQ(reply.back(), '\r') << reply;
+
+    ASSERT_TRUE(m_port.Configure(SerialSettings{})) << m_port.ErrorText();
+    EXPECT_EQ(m_port.InputQueueBytes(), 8192);
+}
+
 TEST_F(QtSerialPortOnPty, AsksForTheAmplitudeAndReadsTheNumberBack) {
     OpenAndConfigure();
     ASSERT_TRUE(WriteText(m_port, "OUTP ? 3\r"));

@@ -17,6 +17,7 @@
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "app/ports/PortFactory.h"
+#include "measure/DataFileReader.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
 #include "sim/SampleModel.h"
@@ -24,12 +25,11 @@
 namespace {
 constexpr int kInterval = 2;  // seconds (ticks) between readings
 
+// The numbers of a data line, "nan" (a value not measured) included.
 std::vector<double> Numbers(const std::string& line) {
-    std::istringstream in(line);
-    in.imbue(std::locale::classic());
-    std::vector<double> values;
-    for (double v; in >> v;) values.push_back(v);
-    return values;
+    const DataFileContents parsed = ParseDataText(line);
+    return parsed.ok ? std::vector<double>(parsed.rows[0].begin(), parsed.rows[0].end())
+                     : std::vector<double>();
 }
 
 class RunOverPty : public ::testing::Test {
@@ -37,12 +37,12 @@ protected:
     void StartSim(std::vector<std::string> args) {
         args.insert(args.end(), {"--log", m_log});
         ASSERT_TRUE(m_sim.Start(args)) << m_sim.Error();
-        ASSERT_TRUE(m_run.CreateDataFile(m_dataFile).ok);
+        ASSERT_TRUE(m_run.ChooseDataFile(m_dataFile).ok);
         ASSERT_TRUE(m_run.BeginMeasurementOn(m_sim.DevicePath(), kInterval)) << m_run.OpenError();
     }
 
     // One second passes and the timer ticks.
-    TickResult Tick() {
+    TickReport Tick() {
         m_clock.Advance(1000);
         return m_run.OnTimer();
     }
@@ -64,11 +64,12 @@ TEST_F(RunOverPty, SendsExactlyTheCommandsAndRecordsTheSample) {
     StartSim({"--seed", "11"});
     const int readings = 4;
     for (int tick = 1; tick <= readings * kInterval; ++tick) {
-        const TickResult result = Tick();
-        ASSERT_EQ(result.readingTaken, tick % kInterval == 0) << tick;
-        if (result.readingTaken) {
-            ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
-            ASSERT_TRUE(result.file.wroteAll) << result.file.error;
+        const TickReport result = Tick();
+        ASSERT_EQ(result.readingDue, tick % kInterval == 0) << tick;
+        if (result.readingDue) {
+            // Answered and written: nothing else to tell.
+            ASSERT_EQ(result.events.size(), 1u) << result.events.back().text;
+            ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
         }
     }
     m_run.StopMeasurement();
@@ -93,9 +94,8 @@ TEST_F(RunOverPty, SendsExactlyTheCommandsAndRecordsTheSample) {
         EXPECT_NEAR(v[1], 0.1, 1e-3 * 0.1) << "volts, line " << i;
         EXPECT_NEAR(v[2], 0.0, 0.1) << "voltage phase, line " << i;
         if (i == 0) {
-            // No current read yet: the floor of 1 uA stands in.
-            EXPECT_DOUBLE_EQ(v[3], 1e-6);
-            EXPECT_NEAR(v[5], v[1] / 1e-6, 1.0);
+            // No current read yet: it and the impedance are unknown, not made up.
+            for (int column : {3, 4, 5, 6}) EXPECT_TRUE(std::isnan(v[column])) << column;
         } else {
             EXPECT_NEAR(v[3], amps, 1e-3 * amps) << "amperes, line " << i;
             EXPECT_NEAR(v[4], -zPhase, 0.1) << "current phase, line " << i;
@@ -115,17 +115,16 @@ TEST_F(RunOverPty, SendsExactlyTheCommandsAndRecordsTheSample) {
 TEST_F(RunOverPty, AHungUpDeviceIsWaitedForUntilTheRunIsStopped) {
     StartSim({"--fault", "hangup", "--fault-after", "2"});
     int readingsTaken = 0;
-    TickResult lost;
+    std::vector<RunEvent> lost;
     for (int tick = 1; tick <= 6 * kInterval; ++tick) {
-        const TickResult result = Tick();
-        if (!result.readingTaken) continue;
+        const TickReport result = Tick();
+        if (!result.readingDue) continue;
         ++readingsTaken;
-        if (result.deviceLost) lost = result;
+        if (const RunEvent* event = result.Find(RunEventKind::DeviceLost)) lost.push_back(*event);
     }
     EXPECT_EQ(readingsTaken, 6);  // two good readings, then the device vanished
-    EXPECT_TRUE(lost.deviceLost);
-    EXPECT_TRUE(lost.reading.portFailed);
-    EXPECT_NE(lost.deviceProblem.find(m_sim.DevicePath()), std::string::npos) << lost.deviceProblem;
+    ASSERT_EQ(lost.size(), 1u);   // told once
+    EXPECT_NE(lost[0].text.find(m_sim.DevicePath()), std::string::npos) << lost[0].text;
     EXPECT_TRUE(m_run.IsMeasuring());
     EXPECT_TRUE(m_run.IsWaitingForDevice());
     EXPECT_EQ(m_state.port, nullptr);
@@ -158,26 +157,27 @@ TEST_F(RunOverPty, AnUnpluggedAdapterIsTakenUpAgainOnTheSamePath) {
     std::vector<double> times;
     for (int dropout = 0; dropout < 2; ++dropout) {
         for (int reading = 0; reading < 2; ++reading) {
-            TickResult result = Tick();
-            if (!result.readingTaken) result = Tick();
-            ASSERT_TRUE(result.reading.Valid()) << result.reading.problem;
-            EXPECT_EQ(result.deviceBack, dropout > 0 && reading == 0);
+            TickReport result = Tick();
+            if (!result.readingDue) result = Tick();
+            ASSERT_TRUE(result.Has(RunEventKind::ReadingAnswered));
+            EXPECT_EQ(result.Has(RunEventKind::DeviceBack), dropout > 0 && reading == 0);
         }
         ASSERT_EQ(m_sim.Signal(SIGUSR1), 0);  // unplugged
         ASSERT_TRUE(WaitForLogLine(m_log, "-- unplugged"));
         for (int missed = 0; missed < 2; ++missed) {
-            TickResult result = Tick();
-            if (!result.readingTaken) result = Tick();
-            EXPECT_EQ(result.deviceLost, missed == 0);
-            EXPECT_TRUE(result.waitingForDevice) << result.reading.problem;
+            TickReport result = Tick();
+            if (!result.readingDue) result = Tick();
+            EXPECT_EQ(result.Has(RunEventKind::DeviceLost), missed == 0);
+            EXPECT_EQ(result.Has(RunEventKind::ReadingMissed), missed > 0);
+            EXPECT_TRUE(m_run.IsWaitingForDevice());
         }
         ASSERT_EQ(m_sim.Signal(SIGUSR2), 0);  // plugged in again, on a new terminal
         ASSERT_TRUE(WaitForLogLine(m_log, "-- plugged in", dropout + 1));
     }
-    TickResult back = Tick();
-    if (!back.readingTaken) back = Tick();
-    EXPECT_TRUE(back.deviceBack);
-    ASSERT_TRUE(back.reading.Valid()) << back.reading.problem;
+    TickReport back = Tick();
+    if (!back.readingDue) back = Tick();
+    EXPECT_TRUE(back.Has(RunEventKind::DeviceBack));
+    ASSERT_TRUE(back.Has(RunEventKind::ReadingAnswered));
     m_run.StopMeasurement();
 
     // Every answered reading is on file, in order; a reading after each return is the

@@ -1,19 +1,21 @@
 // varkel-sim as a program: its options reach the amplifier, it stops cleanly on a signal,
-// and it keeps serving across a client's close and reopen.
+// it keeps serving across a client's close and reopen, and its link never outlives its
+// terminal.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "SimProcess.h"
 #include "TempDir.h"
 #include "platform/serial/QtSerialPort.h"
-#include "sim/AmplifierFault.h"
 
 namespace {
 using std::chrono::milliseconds;
@@ -121,20 +123,20 @@ TEST_P(VarkelSimFaults, FollowOneGoodReading) {
     EXPECT_EQ(sim.Stop(), 0);
 }
 
-std::string OverlongBytes() {
-    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    std::string bytes;
-    for (int i = 0; i < AmplifierFault::kOverlongReplyBytes; ++i)
-        bytes.push_back(alphabet[i % alphabet.size()]);
-    return bytes + "\r";
-}
+// 150 bytes: the digits and capitals over and over, then the return.
+const std::string kOverlongReply =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "012345\r";
 
 INSTANTIATE_TEST_SUITE_P(EachMode, VarkelSimFaults,
                          ::testing::Values(ProgramFaultCase{"silent", "", true},
                                            ProgramFaultCase{"garbage", "ERR?\r", false},
                                            ProgramFaultCase{"nan", "nan\r", false},
                                            ProgramFaultCase{"inf", "inf\r", false},
-                                           ProgramFaultCase{"overlong", OverlongBytes(), false}),
+                                           ProgramFaultCase{"overlong", kOverlongReply, false}),
                          [](const ::testing::TestParamInfo<ProgramFaultCase>& info) {
                              return std::string(info.param.mode);
                          });
@@ -199,7 +201,6 @@ TEST(VarkelSim, UnpluggedItIsGoneFromItsPathAndComesBackFreshWithNothingOfTheOld
     ASSERT_TRUE(port.Configure(PatientTimeouts()));
     Send(port, "OUTP ? 3\r");  // its reply is held back a second...
     ASSERT_EQ(WaitForReceivedBytes(log, "OUTP ? 3\r"), "OUTP ? 3\r");
-    const steady_clock::time_point asked = steady_clock::now();
     // ...and the amplifier is unplugged and plugged in again meanwhile.
     ASSERT_EQ(sim.Signal(SIGUSR1), 0);
     ASSERT_TRUE(WaitForLogLine(log, "-- unplugged"));
@@ -212,25 +213,69 @@ TEST(VarkelSim, UnpluggedItIsGoneFromItsPathAndComesBackFreshWithNothingOfTheOld
     ASSERT_TRUE(port.Open(link)) << port.ErrorText();
     ASSERT_TRUE(port.Configure(PatientTimeouts()));
 
-    // Once the old reply would have been due, it has gone nowhere: not to the new terminal,
-    // and not written into the closed one.
-    while (steady_clock::now() - asked < milliseconds(kDelayMs + 200)) {
-        std::this_thread::sleep_for(milliseconds(50));
-    }
-    Send(port, "LOCL 1\r");  // a barrier the simulator logs after anything it sent before
-    ASSERT_EQ(WaitForReceivedBytes(log, "LOCL 1\r"), "OUTP ? 3\rLOCL 1\r");
-    EXPECT_TRUE(SentReplies(log).empty());
+    // A new query on the new terminal, for the phase. Its reply is held back a second too, so
+    // it is due after the old one was: had the old amplitude (about 1.0) survived, it would
+    // come first on this terminal, or at least go into the log before the new reply.
+    const Exchange fresh = Ask(port, "OUTP ? 4\r");
+    ASSERT_TRUE(IsNumberLine(fresh.reply)) << fresh.reply;
+    EXPECT_GT(std::abs(std::strtod(fresh.reply.c_str(), nullptr) - 1.0), 0.5)
+        << "the old amplitude came instead of the phase: " << fresh.reply;
+    // The new reply's own log line is written once it has gone out: the first reply logged
+    // is then the new one, and the only one.
+    ASSERT_TRUE(WaitForLogLine(log, "tx "));
+    EXPECT_EQ(SentReplies(log), std::vector<std::string>{fresh.reply});
+    EXPECT_EQ(ReceivedBytes(log), "OUTP ? 3\rOUTP ? 4\r");
     EXPECT_EQ(ReadWholeFile(log).find("reply dropped"), std::string::npos) << ReadWholeFile(log);
-    EXPECT_EQ(ReadReply(port, kQuietMs).reply, "");
 }
 
-TEST(VarkelSim, StopsCleanlyOnEitherSignal) {
-    for (const int signal : {SIGTERM, SIGINT}) {
+// True while path is a symbolic link, whether or not what it points at exists.
+bool IsLink(const std::string& path) {
+    std::error_code ignored;
+    return std::filesystem::is_symlink(path, ignored);
+}
+
+TEST(VarkelSim, StopsCleanlyOnEachSignalAndTakesItsLinkAlong) {
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
         SimProcess sim;
         ASSERT_TRUE(sim.Start()) << sim.Error();
+        ASSERT_TRUE(IsLink(sim.DevicePath())) << sim.DevicePath();
         ASSERT_EQ(sim.Signal(signal), 0) << signal;
         EXPECT_EQ(sim.Wait(), 0) << signal;
+        EXPECT_FALSE(IsLink(sim.DevicePath())) << signal;
     }
+}
+
+TEST(VarkelSim, AHangUpRemovesTheLinkAtOnceAndTheProgramServesOnUntilStopped) {
+    const TempDir dir;
+    const std::string log = dir.File("wire.log");
+    SimProcess sim;
+    ASSERT_TRUE(sim.Start({"--fault", "hangup", "--fault-after", "0", "--log", log}))
+        << sim.Error();
+    const std::string link = sim.DevicePath();
+    ASSERT_TRUE(IsLink(link));
+    QtSerialPort port;
+    ASSERT_TRUE(port.Open(link)) << port.ErrorText();
+    Send(port, "O");  // the first byte makes the device vanish
+    // The log notes the hang-up only after the link is gone.
+    ASSERT_TRUE(WaitForLogLine(log, "-- hangup"));
+    EXPECT_FALSE(IsLink(link));
+    QtSerialPort again;
+    EXPECT_FALSE(again.Open(link)) << "a hung-up device is not there to reopen";
+    EXPECT_EQ(sim.Signal(0), 0) << "still running";
+    EXPECT_EQ(sim.Stop(), 0);
+}
+
+TEST(VarkelSim, ALinkThatCannotBeMadeStopsTheStartAndLeavesNothingBehind) {
+    const TempDir dir;
+    const std::string occupied = dir.File("amplifier");  // a folder: no link can replace it
+    std::filesystem::create_directory(occupied);
+    EXPECT_EQ(RunSimToEnd({"--link", occupied}), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(occupied));
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"amplifier"});
+    EXPECT_EQ(RunSimToEnd({"--link", dir.File("missing/amplifier")}), 1);
 }
 
 TEST(VarkelSim, HelpAndBadOptions) {

@@ -8,17 +8,18 @@
 namespace {
 double Degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+// The default sample worked by hand: omega Rp C = 2 pi 1e3 * 1e5 * 1e-9 = 0.2 pi = 0.628319,
+// so Rp / (1 + j 0.628319) = 71695.68 - j 45047.72 ohm; with Rs = 1000 ohm in series,
+// Z = 72695.68 - j 45047.72 ohm, |Z| = 85521.69 ohm at -31.7855 degrees.
 TEST(SampleModel, ImpedanceIsSeriesResistancePlusParallelRc) {
     SampleParameters p;
     p.parallelDriftPerHour = 0.0;
-    const SampleModel model(p);
-    const double omega = 2.0 * std::numbers::pi * p.frequencyHz;
-    const std::complex<double> expected =
-        p.seriesOhms +
-        1.0 / (1.0 / p.parallelOhms + std::complex<double>(0.0, omega * p.capacitanceFarads));
-    EXPECT_NEAR(std::abs(model.Impedance(0.0) - expected), 0.0, 1e-6 * std::abs(expected));
+    const std::complex<double> z = SampleModel(p).Impedance(0.0);
+    EXPECT_NEAR(z.real(), 72695.68, 0.01);
+    EXPECT_NEAR(z.imag(), -45047.72, 0.01);
+    EXPECT_NEAR(std::abs(z), 85521.69, 0.01);
     // Capacitive: the impedance lags, so its angle is negative.
-    EXPECT_LT(std::arg(model.Impedance(0.0)), 0.0);
+    EXPECT_NEAR(Degrees(std::arg(z)), -31.7855, 1e-4);
 }
 
 TEST(SampleModel, LimitsOfTheRcNetwork) {
@@ -34,12 +35,14 @@ TEST(SampleModel, ParallelResistanceDriftsSlowly) {
     SampleParameters p;
     p.capacitanceFarads = 0.0;  // purely resistive: |Z| = Rs + Rp(t)
     const SampleModel model(p);
-    const double atStart = std::abs(model.Impedance(0.0));
-    const double afterOneHour = std::abs(model.Impedance(3600.0));
-    EXPECT_NEAR(afterOneHour - atStart, p.parallelOhms * p.parallelDriftPerHour, 1e-6);
-    // Linear in time: two seconds move it by 2/3600 of the hourly drift.
-    EXPECT_NEAR(std::abs(model.Impedance(2.0)) - atStart,
-                p.parallelOhms * p.parallelDriftPerHour * 2.0 / 3600.0, 1e-6);
+    // Rp = 1e5 ohm grows by 3 % an hour, linearly: 3000 ohm an hour, 5/3 ohm in 2 s.
+    struct Case {
+        double seconds;
+        double ohms;
+    } const cases[] = {{0.0, 101000.0}, {2.0, 101001.6667}, {3600.0, 104000.0}, {7200.0, 107000.0}};
+    for (const Case& c : cases) {
+        EXPECT_NEAR(std::abs(model.Impedance(c.seconds)), c.ohms, 1e-3) << c.seconds << " s";
+    }
 }
 
 TEST(SampleModel, VoltageOverCurrentGivesTheImpedanceWithinNoise) {

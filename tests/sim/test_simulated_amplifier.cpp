@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,11 +14,14 @@ SimulatedAmplifier MakeAmplifier(SelectorDrive drive, AmplifierFault fault = {})
     return SimulatedAmplifier(SampleModel(SampleParameters{}, 3), drive, fault);
 }
 
-std::complex<double> TrueImpedance() { return SampleModel(SampleParameters{}).Impedance(0.0); }
+// The default sample's noiseless impedance at time 0, worked by hand from its parts (see
+// test_sample_model): 85521.69 ohm at -31.7855 degrees. 0.1 V drives 1.169294 uA through it.
+constexpr double kImpedanceOhms = 85521.69;
+constexpr double kImpedanceDegrees = -31.7855;
+constexpr double kCurrentAmps = 0.1 / kImpedanceOhms;
 
 TEST(SimulatedAmplifier, RepliesAreScaledPerChannelAndDtrPicksTheChannel) {
-    const std::complex<double> z = TrueImpedance();
-    const double amps = 0.1 / std::abs(z);
+    const double amps = kCurrentAmps;
     struct Case {
         bool dtr;
         const char* command;
@@ -28,10 +29,10 @@ TEST(SimulatedAmplifier, RepliesAreScaledPerChannelAndDtrPicksTheChannel) {
         double tolerance;
     };
     const std::vector<Case> cases = {
-        {false, "OUTP ? 3\r", 0.1 / 0.1, kTolerance},                        // voltage / 0.1
-        {false, "OUTP ? 4\r", 0.0, 0.1},                                     // degrees
-        {true, "OUTP ? 3\r", amps / 0.0001, kTolerance * amps / 0.0001},     // current / 0.0001
-        {true, "OUTP ? 4\r", -std::arg(z) * 180.0 / std::numbers::pi, 0.1},  // current leads
+        {false, "OUTP ? 3\r", 0.1 / 0.1, kTolerance},                     // voltage / 0.1
+        {false, "OUTP ? 4\r", 0.0, 0.1},                                  // degrees
+        {true, "OUTP ? 3\r", amps / 0.0001, kTolerance * amps / 0.0001},  // current / 0.0001
+        {true, "OUTP ? 4\r", -kImpedanceDegrees, 0.1},                    // the current leads
     };
     SimulatedAmplifier amplifier = MakeAmplifier(SelectorDrive::Dtr);
     for (const Case& c : cases) {
@@ -55,8 +56,7 @@ TEST(SimulatedAmplifier, ReadingOrderSelectorSwitchesAfterEveryPhaseQueryAndLocl
     EXPECT_EQ(amplifier.Selected(), Channel::Voltage);  // amplitude alone switches nothing
     Send(amplifier, "OUTP ? 4\r");
     EXPECT_EQ(amplifier.Selected(), Channel::Current);
-    EXPECT_NEAR(ReplyValue(Send(amplifier, "OUTP ? 3\r")), 0.1 / std::abs(TrueImpedance()) / 0.0001,
-                1e-3);
+    EXPECT_NEAR(ReplyValue(Send(amplifier, "OUTP ? 3\r")), 0.0116929, 1e-3 * 0.0116929);
     Send(amplifier, "OUTP ? 4\r");
     EXPECT_EQ(amplifier.Selected(), Channel::Voltage);
     Send(amplifier, "OUTP ? 4\r");
@@ -124,20 +124,20 @@ TEST_P(AmplifierFaults, StartAfterTheGoodReadingsAndGiveTheirBytes) {
     EXPECT_EQ(amplifier.Readings(), 3);
 }
 
-std::string OverlongReply() {
-    std::string bytes;
-    const std::string alphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-    for (int i = 0; i < AmplifierFault::kOverlongReplyBytes; ++i)
-        bytes.push_back(alphabet[i % alphabet.size()]);
-    return bytes + "\r";
-}
+// 150 bytes: the digits and capitals over and over, then the return.
+const std::string kOverlongReply =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+    "012345\r";
 
 INSTANTIATE_TEST_SUITE_P(EachMode, AmplifierFaults,
                          ::testing::Values(FaultCase{FaultMode::Silent, ""},
                                            FaultCase{FaultMode::Garbage, "ERR?\r"},
                                            FaultCase{FaultMode::NotANumber, "nan\r"},
                                            FaultCase{FaultMode::Infinite, "inf\r"},
-                                           FaultCase{FaultMode::Overlong, OverlongReply()}),
+                                           FaultCase{FaultMode::Overlong, kOverlongReply}),
                          [](const ::testing::TestParamInfo<FaultCase>& info) {
                              return std::string(FaultModeName(info.param.mode));
                          });
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(EachMode, AmplifierFaults,
 TEST(SimulatedAmplifier, OverlongReplyHasNoReturnBeforeItsEnd) {
     SimulatedAmplifier amplifier = MakeAmplifier(SelectorDrive::Dtr, {FaultMode::Overlong, 0, 0});
     const std::string reply = Send(amplifier, "OUTP ? 3\r");
-    ASSERT_EQ(reply.size(), static_cast<std::size_t>(AmplifierFault::kOverlongReplyBytes) + 1);
+    ASSERT_EQ(reply.size(), 151u);
     EXPECT_EQ(reply.find('\r'), reply.size() - 1);
     EXPECT_GT(AmplifierFault::kOverlongReplyBytes, 100);  // longer than the link's reply limit
 }

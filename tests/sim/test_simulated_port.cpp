@@ -80,10 +80,45 @@ TEST_F(SimulatedPortTest, RepliesArriveInTheInputQueueAndDtrSelectsTheChannel) {
     ASSERT_TRUE(m_port->SetDtr(true));
     Write("OUTP ? 3\r");
     const double currentReply = ReplyValue(ReadReply());
-    EXPECT_NEAR(currentReply, 0.1 / std::abs(SampleModel().Impedance(0.0)) / 0.0001,
-                1e-3 * currentReply);
+    // 0.1 V across 85521.69 ohm (the default sample, worked by hand in test_sample_model)
+    // is 1.169294 uA, which the current channel gives in units of 0.1 mA.
+    EXPECT_NEAR(currentReply, 0.0116929, 1e-3 * 0.0116929);
     EXPECT_EQ(m_clock.Milliseconds(), 0);  // ready replies cost no time
     EXPECT_EQ(m_port->Amplifier().ReceivedBytes(), "OUTP ? 3\rOUTP ? 3\r");
+}
+
+// The input queue holds inputQueueBytes unread bytes; a byte that arrives while it is full
+// is lost, as a driver's overrun loses it. Bytes read make room for the next ones.
+TEST_F(SimulatedPortTest, TheInputQueueHoldsAsManyBytesAsConfigured) {
+    // The same amplifier (same seed) behind a port with the line's default queue: the reply
+    // in full.
+    OpenWith({});
+    Write("OUTP ? 3\r");
+    const std::string full = ReadReply();
+    ASSERT_GT(full.size(), 4u) << full;
+
+    OpenWith({});
+    SerialSettings small;
+    small.inputQueueBytes = 4;
+    ASSERT_TRUE(m_port->Configure(small));
+    Write("OUTP ? 3\r");
+    EXPECT_EQ(m_port->BytesWaiting(), 4);
+    std::string kept;
+    for (SerialRead read = m_port->ReadByte(); read.status == SerialRead::Status::Byte;
+         read = m_port->ReadByte()) {
+        kept.push_back(static_cast<char>(read.byte));
+    }
+    EXPECT_EQ(kept, full.substr(0, 4));
+
+    // Read as it trickles in, a byte at a time, a reply passes a one-byte queue whole.
+    m_port = std::make_unique<SimulatedPort>(m_clock, AmplifierFault{FaultMode::Trickle, 0, 0}, 9);
+    ASSERT_TRUE(m_port->Open("sim"));
+    small.inputQueueBytes = 1;
+    ASSERT_TRUE(m_port->Configure(small));
+    Write("OUTP ? 3\r");
+    const std::string trickled = ReadReply();
+    EXPECT_EQ(trickled.size(), static_cast<std::size_t>(AmplifierFault::kTrickleReplyBytes))
+        << trickled;
 }
 
 TEST_F(SimulatedPortTest, EachReadOfASilentAmplifierCostsOneTimeout) {

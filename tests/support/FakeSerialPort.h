@@ -5,8 +5,10 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "measure/Clock.h"
 #include "measure/SerialPort.h"
@@ -16,8 +18,9 @@ struct FakeLine {
         unsigned char value;
         long long availableAtMs;  // on the port's clock; 0 with no clock
     };
-    std::string wire;    // every byte written, in order
-    std::string dtrLog;  // "H" / "L" per SetDtr call
+    std::string wire;                     // every byte written, in order
+    std::vector<std::string> writeCalls;  // what each write call handed over, in order
+    std::string dtrLog;                   // "H" / "L" per SetDtr call
     bool dtr = false;
     std::deque<Byte> input;  // bytes received and not read yet
     Clock* clock = nullptr;  // set by the factory: when injected bytes arrive
@@ -26,10 +29,11 @@ struct FakeLine {
     std::function<std::string(const std::string& command, bool dtr)> responder;
     bool openFails = false;
     std::string openError = "/dev/fake: Permission denied";
-    bool vanished = false;       // the device is gone: reads, writes and queries fail
-    int vanishAfterWrites = -1;  // vanish once this many bytes have been written
-    bool writesTimeOut = false;  // the driver never has room: every write times out
-    bool dtrRefused = false;     // like a pseudo-terminal without modem lines
+    bool vanished = false;        // the device is gone: reads, writes and queries fail
+    int vanishAfterWrites = -1;   // vanish once this many bytes have been written
+    bool writesTimeOut = false;   // the driver never has room: every write times out
+    bool dtrRefused = false;      // like a pseudo-terminal without modem lines
+    bool configureFails = false;  // the adapter refuses the line settings
     int opens = 0;
     int closes = 0;
     bool open = false;
@@ -73,6 +77,10 @@ public:
         return true;
     }
     bool Configure(const SerialSettings& settings) override {
+        if (m_pLine->configureFails) {
+            m_bConfigureFailed = true;
+            return false;
+        }
         m_pLine->settings = settings;
         m_pLine->configured = true;
         m_pLine->dtr = settings.dtr;
@@ -106,6 +114,7 @@ public:
             if (m_pClock) m_pClock->Sleep(m_pLine->settings.ByteWriteTimeoutMs());
             return SerialWrite::TimedOut;
         }
+        m_pLine->writeCalls.emplace_back(1, static_cast<char>(byte));
         m_pLine->wire += static_cast<char>(byte);
         if (m_pLine->vanishAfterWrites >= 0 &&
             static_cast<int>(m_pLine->wire.size()) >= m_pLine->vanishAfterWrites) {
@@ -131,6 +140,7 @@ public:
     bool IsOpen() const override { return m_pLine->open; }
     std::string ErrorText() const override {
         if (m_bOpenFailed) return m_pLine->openError;
+        if (m_bConfigureFailed) return m_strDevice + ": 19200 bit/s not supported";
         if (m_pLine->vanished) return m_strDevice + ": the device is no longer there";
         if (m_pLine->writesTimeOut) return m_strDevice + ": a write timed out";
         return m_pLine->openError;
@@ -143,6 +153,7 @@ private:
     Clock* m_pClock;
     std::string m_strDevice;
     bool m_bOpenFailed = false;
+    bool m_bConfigureFailed = false;
 };
 
 class FakePortFactory final : public SerialPortFactory {
@@ -155,11 +166,23 @@ public:
         lastDevice = device;
         return std::make_unique<FakeSerialPort>(m_pLine, m_pClock);
     }
+    // What Identify reports for device from now on; a device never set identifies nothing.
+    // Set it again mid-run to play another adapter turning up at the same path.
+    void SetIdentity(const std::string& device, DeviceIdentity identity) {
+        m_identities[device] = std::move(identity);
+    }
+    DeviceIdentity Identify(const std::string& device) override {
+        identified.push_back(device);
+        const auto found = m_identities.find(device);
+        return found == m_identities.end() ? DeviceIdentity{} : found->second;
+    }
     std::string lastDevice;
+    std::vector<std::string> identified;  // every device Identify was asked about, in order
 
 private:
     std::shared_ptr<FakeLine> m_pLine;
     Clock* m_pClock;
+    std::map<std::string, DeviceIdentity> m_identities;
 };
 
 // An amplifier that answers like the instrument: the voltage channel (DTR low) replies

@@ -6,12 +6,20 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FakeClock.h"
 #include "FakeSerialPort.h"
 #include "TempDir.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
+
+// The kinds of a tick's events in the order told: what a test compares.
+inline std::vector<RunEventKind> Kinds(const TickReport& report) {
+    std::vector<RunEventKind> kinds;
+    for (const RunEvent& event : report.events) kinds.push_back(event.kind);
+    return kinds;
+}
 
 struct ScriptedPort {
     std::shared_ptr<FakeLine> line = std::make_shared<FakeLine>();
@@ -31,11 +39,11 @@ struct ScriptedRun : ScriptedPort {
 
     // Ticks a second at a time until a reading is taken: how many ticks that took (-1 when
     // none came in 1000), with what the tick reported in *result.
-    int TickUntilReading(TickResult* result = nullptr) {
+    int TickUntilReading(TickReport* result = nullptr) {
         for (int ticks = 1; ticks <= 1000; ++ticks) {
             clock.Advance(1000);
-            const TickResult tick = run.OnTimer();
-            if (tick.readingTaken) {
+            const TickReport tick = run.OnTimer();
+            if (tick.readingDue) {
                 if (result) *result = tick;
                 return ticks;
             }

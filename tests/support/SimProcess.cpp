@@ -5,6 +5,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "SpawnArgv.h"
+#include "TempDir.h"
 #include "sim/WireLog.h"
 
 extern char** environ;
@@ -32,9 +34,16 @@ std::string LoggedBytes(const std::string& logPath, const char* prefix) {
 }
 }  // namespace
 
+SimProcess::SimProcess() : m_pFolder(std::make_unique<TempDir>()) {}
+
 SimProcess::~SimProcess() { Stop(); }
 
-bool SimProcess::Start(const std::vector<std::string>& args) {
+bool SimProcess::Start(const std::vector<std::string>& givenArgs) {
+    Stop();
+    m_devicePath.clear();
+    std::vector<std::string> args = givenArgs;
+    if (std::find(args.begin(), args.end(), "--link") == args.end())
+        args.insert(args.end(), {"--link", m_pFolder->File("amplifier")});
     int out[2];
     if (::pipe(out) != 0) {
         m_error = std::string("pipe: ") + std::strerror(errno);

@@ -1,21 +1,31 @@
 #pragma once
 // SimProcess: a varkel-sim child process serving a pseudo-terminal, for tests that need a
 // real tty with the amplifier on the other end. Stopped (SIGTERM) when destroyed.
+//
+// Every simulator sits behind a link in a folder of the test's own (--link): varkel-sim
+// removes the link whenever its terminal goes away, so a program a test hands DevicePath()
+// to can never reopen a /dev/pts/N the system has since given to another test's simulator.
 
 #include <sys/types.h>
+#include <memory>
 #include <string>
 #include <vector>
 
+class TempDir;
+
 class SimProcess {
 public:
-    SimProcess() = default;
+    SimProcess();
     SimProcess(const SimProcess&) = delete;
     SimProcess& operator=(const SimProcess&) = delete;
     ~SimProcess();
 
-    // Starts the simulator with args and reads the device path from its first line.
-    // False with Error() set when it did not start or printed no path.
+    // Starts the simulator with args and reads the device path from its first line. Without
+    // a --link in args, the link is "amplifier" in a temporary folder this object owns.
+    // A simulator still running is stopped first. False with Error() set when it did not
+    // start or printed no path.
     bool Start(const std::vector<std::string>& args = {});
+    // The link the simulator printed: what a test hands to a program.
     const std::string& DevicePath() const { return m_devicePath; }
     const std::string& Error() const { return m_error; }
 
@@ -27,6 +37,7 @@ public:
     int Wait();
 
 private:
+    std::unique_ptr<TempDir> m_pFolder;  // holds the link; outlives the process
     pid_t m_pid = -1;
     std::string m_devicePath;
     std::string m_error;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,26 @@ TEST(SampleReadout, NearestSampleByTime) {
             << c.minutes;
     }
     EXPECT_EQ(NearestSampleByTime(nullptr, 0, 1.0, true), -1);
+}
+
+TEST(SampleReadout, UnknownSamplesArePassedOverAsTheChartsPassOverThem) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // The first sample of a run and the first after an outage pair with nothing measured.
+    const std::vector<double> times = {0, 1, 2, 10, 11};
+    const std::vector<double> values = {nan, 5, 6, nan, 7};
+    const std::vector<double> none = {nan, nan, nan, nan, nan};
+    struct Case {
+        double minutes;
+        int index;
+    } const cases[] = {{-1, 1}, {0, 1}, {2.1, 2}, {6, 2}, {6.6, 4}, {10, 4}, {99, 4}};
+    for (const bool sorted : {true, false}) {
+        for (const Case& c : cases) {
+            EXPECT_EQ(NearestSampleByTime(times.data(), 5, c.minutes, sorted, values.data()),
+                      c.index)
+                << c.minutes << (sorted ? " sorted" : " unsorted");
+        }
+        EXPECT_EQ(NearestSampleByTime(times.data(), 5, 3, sorted, none.data()), -1);
+    }
 }
 
 TEST(SampleReadout, AWeekBisectedFindsWhatAFullComparisonFinds) {

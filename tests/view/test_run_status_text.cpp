@@ -21,6 +21,7 @@ private slots:
     void initTestCase();
     void formats_data();
     void formats();
+    void alertKeepsWhatLastsAndDropsTheRest();
     void warningsFollowTheTicks();
     void aDeviceBackAndGoneAgainInOneTickTellsTheOutageThatEnded();
     void linesOfAnEndedRunStayInSight();
@@ -41,13 +42,19 @@ void RunStatusTextTest::formats_data() {
     QTest::addColumn<QString>("lastOutage");
     QTest::addColumn<QString>("recordProblem");
     QTest::addColumn<QString>("expected");
-    const QString head = "Measuring: 7 readings, next in 2 s, data file run.txt";
+    // Seven readings attempted, the amplifier answered six of them.
+    const QString head =
+        "Measuring: 6 of 7 readings answered, 6 lines written, next in 2 s, data file run.txt";
     const QString pending = " | 3 lines waiting to be written to earlier.txt: disk full";
     QTest::newRow("plain") << 7 << "" << false << 0 << false << ""
                            << "" << head;
-    QTest::newRow("one reading") << 1 << "" << false << 0 << false << ""
-                                 << ""
-                                 << "Measuring: 1 reading, next in 2 s, data file run.txt";
+    QTest::newRow("one reading")
+        << 1 << "" << false << 0 << false << ""
+        << ""
+        << "Measuring: 0 of 1 reading answered, 0 lines written, next in 2 s, data file run.txt";
+    QTest::newRow("none yet") << 0 << "" << false << 0 << false << ""
+                              << ""
+                              << "Measuring: no reading yet, next in 2 s, data file run.txt";
     QTest::newRow("no reply") << 7 << "no reply to OUTP ? 3" << false << 0 << false << ""
                               << ""
                               << head +
@@ -87,6 +94,8 @@ void RunStatusTextTest::formats() {
     QFETCH(QString, expected);
     RunState run;
     run.readingsTaken = readings;
+    run.readingsAnswered = readings - 1;
+    run.linesWritten = readings - 1;
     run.secondsToNextReading = 2;
     run.dataFile = "/data/today/run.txt";
     run.portLabel = "COM2 (/dev/ttyUSB0)";
@@ -104,28 +113,56 @@ void RunStatusTextTest::formats() {
     QCOMPARE(QString::fromStdString(FormatRunProgress(run, warnings)), expected);
 }
 
+void RunStatusTextTest::alertKeepsWhatLastsAndDropsTheRest() {
+    RunState run;
+    run.readingsTaken = 7;
+    run.dataFile = "run.txt";
+    run.portLabel = "COM2 (/dev/ttyUSB0)";
+    run.waitingSinceUtcMs = k031209;
+    run.missedReadings = 41;
+    run.storeFull = true;  // history and capacity are for the progress line only
+    RunWarnings warnings;
+    warnings.lastOutage = "The device was gone from 1 to 2";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)), QString());
+
+    run.waitingForDevice = true;
+    run.foreignDevice = "The device there now is FT232R USB UART, serial number B7.";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)),
+             QString("Waiting for COM2 (/dev/ttyUSB0) since 03:12:09; 41 readings missed. The "
+                     "device there now is FT232R USB UART, serial number B7."));
+    run.waitingForDevice = false;
+    warnings.noValidReply = "no reply came";
+    run.pendingLines = 2;
+    run.pendingFile = "/media/stick/run.txt";
+    run.recordProblem = "run.txt.json.tmp: Read-only file system";
+    QCOMPARE(QString::fromStdString(FormatRunAlert(run, warnings)),
+             QString("No valid reply from the amplifier: no reply came | 2 lines waiting to be "
+                     "written to run.txt | The run record could not be written: "
+                     "run.txt.json.tmp: Read-only file system"));
+}
+
 void RunStatusTextTest::warningsFollowTheTicks() {
     RunWarnings warnings;
-    TickResult bad;
-    bad.readingTaken = true;
-    bad.reading.problem = "no reply";
+    TickReport bad;
+    bad.readingDue = true;
+    bad.Add(RunEventKind::ReadingFailed, "no reply");
     warnings.Update(bad);
     QCOMPARE(warnings.noValidReply, std::string("no reply"));
 
-    TickResult idleTick;  // no reading: nothing changes
+    TickReport idleTick;  // no reading: nothing changes
     warnings.Update(idleTick);
     QCOMPARE(warnings.noValidReply, std::string("no reply"));
 
-    TickResult waiting;  // the device is gone: no reply is expected, the head line says so
-    waiting.readingTaken = waiting.waitingForDevice = true;
-    waiting.reading.problem = "waiting for the device: /dev/ttyUSB0: No such file or directory";
+    TickReport waiting;  // the device is gone: no reply is expected, the head line says so
+    waiting.readingDue = true;
+    waiting.Add(RunEventKind::ReadingMissed, "/dev/ttyUSB0: No such file or directory");
     warnings.Update(waiting);
     QCOMPARE(warnings.noValidReply, std::string());
 
     warnings.Update(bad);
-    TickResult good;
-    good.readingTaken = true;
-    good.reading.amplitudeValid = good.reading.phaseValid = true;
+    TickReport good;
+    good.readingDue = true;
+    good.Add(RunEventKind::ReadingAnswered);
     warnings.Update(good);
     QCOMPARE(warnings.noValidReply, std::string());
     QCOMPARE(warnings.lastOutage, std::string());
@@ -133,20 +170,19 @@ void RunStatusTextTest::warningsFollowTheTicks() {
 
 void RunStatusTextTest::aDeviceBackAndGoneAgainInOneTickTellsTheOutageThatEnded() {
     RunWarnings warnings;
-    TickResult tick;
-    tick.readingTaken = true;
-    tick.deviceBack = true;
-    tick.endedOutage.lostMs = 1000;
-    tick.endedOutage.backMs = 1000 + 192000;
-    tick.endedOutage.lostUtcMs = k031209;
-    tick.endedOutage.backUtcMs = k031521;
-    tick.endedOutage.missedReadings = 42;
+    warnings.noValidReply = "no reply";
+    TickReport tick;
+    tick.readingDue = true;
+    Outage& ended = tick.Add(RunEventKind::DeviceBack).outage;
+    ended.lostMs = 1000;
+    ended.backMs = 1000 + 192000;
+    ended.lostUtcMs = k031209;
+    ended.backUtcMs = k031521;
+    ended.missedReadings = 42;
     // The reading right after the return found it gone again.
-    tick.deviceLost = tick.waitingForDevice = true;
-    tick.reading.portFailed = true;
-    tick.reading.problem = "/dev/ttyUSB0: the device hung up";
-    tick.outage.lostUtcMs = k031521;
-    tick.outage.missedReadings = 1;
+    Outage& again = tick.Add(RunEventKind::DeviceLost, "/dev/ttyUSB0: the device hung up").outage;
+    again.lostUtcMs = k031521;
+    again.missedReadings = 1;
     warnings.Update(tick);
     QCOMPARE(warnings.lastOutage, std::string("The device was gone from 03:12:09 to 03:15:21 "
                                               "(3 min 12 s); 42 readings missed"));

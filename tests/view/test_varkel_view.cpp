@@ -7,6 +7,8 @@
 #include <QtTest>
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include "ViewFixture.h"
 
@@ -43,79 +45,106 @@ int InkIn(const QImage& image, const QRect& rect) {
 class VarkelViewTest : public QObject {
     Q_OBJECT
 private slots:
-    void startCancelledAtTheFileCreatesNothing();
-    void fileThatCannotBeCreatedIsReported();
-    void setupCancelledLeavesTheEmptyFile();
-    void portThatCannotOpenIsReportedWithTheReason();
+    void aStartThatEndsEarlyLeavesEverythingAsItWas();
     void successfulStartRunsFromANewTimeZeroAndRepaints();
     void startWhileRunningDoesNothing();
     void ticksTakeReadingsAndStopEndsTheRun();
     void statusMessageFollowsTheRun();
     void paintShowsTextThenCharts();
-    void amplifierThatCannotBeReachedIsToldApart();
     void aLostDeviceIsShownInTheStatusBarAndTheRunGoesOn();
     void linesOfAnEndedRunAreRetriedAndKeepTheirFileToThemselves();
     void destroyingTheViewEndsTheRun();
 };
 
-void VarkelViewTest::startCancelledAtTheFileCreatesNothing() {
-    ViewFixture f;
-    CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
-    f.prompts.dataFileName.clear();
-    QCOMPARE(view.StartMeasurement(), 1);
-    QCOMPARE(f.prompts.setupAsked, 0);
-    QVERIFY(std::filesystem::is_empty(f.dir.Path()));
-    QCOMPARE(f.line->opens, 0);
-    QVERIFY(f.prompts.warnings.empty());
-}
+void VarkelViewTest::aStartThatEndsEarlyLeavesEverythingAsItWas() {
+    // Each way a Start can end before the run begins. Whatever it is, no run begins, the
+    // last run's samples stay on the charts, a file already at the chosen name keeps its
+    // bytes and its record, a new name leaves no file behind, and a person is told why
+    // unless they cancelled.
+    const std::string kOld = "1 2 3 4 5 6 7\n";
+    struct Case {
+        const char* name;
+        bool fileExists;  // the chosen name holds an earlier run (and its record)
+        bool inMissingFolder;
+        bool setupAccepted;
+        std::function<void(FakeLine&)> line;
+        int setupAsked;
+        int opens;
+        std::string text;    // the warning's text; empty: none shown
+        std::string detail;  // its detail, after the file's path where it names the file
+    } const cases[] = {
+        {"cancelled at the file name", false, false, true, {}, 0, 0, "", ""},
+        {"the file cannot be created",
+         false,
+         true,
+         true,
+         {},
+         0,
+         0,
+         "Can't create file",
+         ": No such file or directory"},
+        {"cancelled in Setup onto an old file", true, false, false, {}, 1, 0, "", ""},
+        {"cancelled in Setup onto a new name", false, false, false, {}, 1, 0, "", ""},
+        {"the port cannot be opened", true, false, true,
+         [](FakeLine& line) {
+             line.openFails = true;
+             line.openError = "/dev/ttyS1: Permission denied. Join the group dialout.";
+         },
+         1, 0, "Can't open serial port",
+         "COM2: /dev/ttyS1: Permission denied. Join the group dialout."},
+        {"the port cannot be opened, a new name", false, false, true,
+         [](FakeLine& line) { line.openFails = true; }, 1, 0, "Can't open serial port",
+         "COM2: /dev/fake: Permission denied"},
+        {"the amplifier cannot be reached", true, false, true,
+         [](FakeLine& line) { line.writesTimeOut = true; }, 1, 1,
+         "The serial port opened, but the amplifier could not be reached. The measurement has "
+         "not started.",
+         "\"LOCL 1\" could not be sent: /dev/ttyS1: a write timed out"},
+        {"the line settings are refused", true, false, true,
+         [](FakeLine& line) { line.configureFails = true; }, 1, 1,
+         "The serial port opened, but the amplifier could not be reached. The measurement has "
+         "not started.",
+         "the port refused 19,200 bit/s, 8 data bits, no parity, 2 stop bits: /dev/ttyS1: 19200 "
+         "bit/s not supported"},
+    };
+    for (const Case& c : cases) {
+        ViewFixture f;
+        CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
+        f.store->count = 3;  // the last run's samples
+        const std::string path =
+            c.inMissingFolder ? f.dir.File("no-such-folder/run.txt") : f.dir.File("run.txt");
+        if (c.fileExists) {
+            std::ofstream(path) << kOld;
+            std::ofstream(path + ".json") << "{}\n";
+        }
+        f.prompts.dataFileName = c.name == std::string("cancelled at the file name") ? "" : path;
+        f.prompts.setupAccepted = c.setupAccepted;
+        if (c.line) c.line(*f.line);
 
-void VarkelViewTest::fileThatCannotBeCreatedIsReported() {
-    ViewFixture f;
-    CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
-    f.prompts.dataFileName = f.dir.File("no-such-folder/run.txt");
-    view.OnMeasurementStart();
-    QCOMPARE(f.prompts.warnings.size(), std::size_t(1));
-    QCOMPARE(f.prompts.warnings[0].caption, std::string("Varkel"));
-    QCOMPARE(f.prompts.warnings[0].text, std::string("Can't create file"));
-    QVERIFY(f.prompts.warnings[0].detail.find("run.txt") != std::string::npos);
-    QCOMPARE(f.prompts.setupAsked, 0);
-    QVERIFY(view.IsStartEnabled());
-    QCOMPARE(view.DataFile(), f.prompts.dataFileName);  // kept even though creating failed
-}
-
-void VarkelViewTest::setupCancelledLeavesTheEmptyFile() {
-    ViewFixture f;
-    CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
-    const std::string path = f.dir.File("run.txt");
-    { std::ofstream(path) << "old contents\n"; }
-    f.prompts.dataFileName = path;
-    f.prompts.setupAccepted = false;
-    view.OnMeasurementStart();
-    QVERIFY(std::filesystem::exists(path));
-    QCOMPARE(std::filesystem::file_size(path), std::uintmax_t(0));  // replaced at once
-    QCOMPARE(f.line->opens, 0);
-    QVERIFY(f.prompts.warnings.empty());
-    QVERIFY(view.IsStartEnabled());
-    QVERIFY(!view.IsStopEnabled());
-}
-
-void VarkelViewTest::portThatCannotOpenIsReportedWithTheReason() {
-    ViewFixture f;
-    CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
-    // A previous run's samples stay on the charts after a failed start.
-    f.store->count = 3;
-    f.line->openFails = true;
-    f.line->openError = "/dev/ttyS1: Permission denied. Join the group dialout.";
-    f.prompts.dataFileName = f.dir.File("run.txt");
-    QCOMPARE(view.StartMeasurement(), 1);
-    QCOMPARE(f.prompts.warnings.size(), std::size_t(1));
-    QCOMPARE(f.prompts.warnings[0].caption, std::string("Varkel"));
-    QCOMPARE(f.prompts.warnings[0].text, std::string("Can't open serial port"));
-    QVERIFY(f.prompts.warnings[0].detail.find("Permission denied") != std::string::npos);
-    QVERIFY(f.prompts.warnings[0].detail.find("dialout") != std::string::npos);
-    QVERIFY(std::filesystem::exists(f.dir.File("run.txt")));
-    QVERIFY(!view.IsStopEnabled());
-    QCOMPARE(f.store->count, 3);
+        QVERIFY2(view.StartMeasurement() == 1, c.name);
+        QVERIFY2(view.IsStartEnabled() && !view.IsStopEnabled(), c.name);
+        QVERIFY2(f.store->count == 3, c.name);
+        QVERIFY2(!f.line->open, c.name);
+        QVERIFY2(f.prompts.setupAsked == c.setupAsked, c.name);
+        QVERIFY2(f.line->opens == c.opens, c.name);
+        if (c.fileExists) {
+            QVERIFY2(ReadWholeFile(path) == kOld, c.name);
+            QVERIFY2(ReadWholeFile(path + ".json") == "{}\n", c.name);
+        } else {
+            QVERIFY2(std::filesystem::is_empty(f.dir.Path()), c.name);
+        }
+        if (c.text.empty()) {
+            QVERIFY2(f.prompts.warnings.empty(), c.name);
+            continue;
+        }
+        QVERIFY2(f.prompts.warnings.size() == 1, c.name);
+        const ShownWarning& shown = f.prompts.warnings[0];
+        QCOMPARE(shown.caption, std::string("Varkel"));
+        QCOMPARE(shown.text, c.text);
+        QCOMPARE(shown.detail, (c.inMissingFolder ? path : std::string()) + c.detail);
+        // The name chosen is kept, also when the Start failed.
+        QCOMPARE(view.DataFile(), path);
+    }
 }
 
 void VarkelViewTest::successfulStartRunsFromANewTimeZeroAndRepaints() {
@@ -198,20 +227,29 @@ void VarkelViewTest::statusMessageFollowsTheRun() {
     f.prompts.dataFileName = f.dir.File("run.txt");
     view.OnMeasurementStart();
     QCOMPARE(view.RunStatusMessage(),
-             QString("Measuring: 0 readings, next in 2 s, data file run.txt"));
+             QString("Measuring: no reading yet, next in 2 s, data file run.txt"));
     view.OnTimer();
     QCOMPARE(messages.last().at(0).toString(),
-             QString("Measuring: 0 readings, next in 1 s, data file run.txt"));
+             QString("Measuring: no reading yet, next in 1 s, data file run.txt"));
 
     f.line->responder = Amplifier("garbage", "x", "y", "z");
     view.OnTimer();
     const QString warned = messages.last().at(0).toString();
-    QVERIFY2(warned.startsWith("Measuring: 1 reading, next in 2 s, data file run.txt | "
-                               "No valid reply from the amplifier"),
+    QVERIFY2(warned.startsWith("Measuring: 0 of 1 reading answered, 0 lines written, next in 2 "
+                               "s, data file run.txt | No valid reply from the amplifier"),
              qPrintable(warned));
+    // The failed reply stays in sight while it lasts, whatever else takes the status bar.
+    QVERIFY2(view.RunAlertMessage().startsWith("No valid reply from the amplifier"),
+             qPrintable(view.RunAlertMessage()));
 
+    f.line->responder = Amplifier("1.0", "0", "0.5", "0");
+    view.OnTimer();
+    view.OnTimer();
+    QCOMPARE(view.RunAlertMessage(), QString());
     view.OnMeasurementStop();
-    QCOMPARE(messages.last().at(0).toString(), QString());
+    // After Stop the run is summed up, missed readings included.
+    QCOMPARE(messages.last().at(0).toString(),
+             QString("Stopped: 1 reading answered, 1 line written, 1 missed"));
 }
 
 void VarkelViewTest::paintShowsTextThenCharts() {
@@ -234,24 +272,6 @@ void VarkelViewTest::paintShowsTextThenCharts() {
     QVERIFY(InkIn(image, text) > 0);
     QVERIFY(InkIn(image, QRect(0, 46, 315, 354)) > 0);    // impedance chart
     QVERIFY(InkIn(image, QRect(325, 46, 315, 354)) > 0);  // phase chart
-}
-
-void VarkelViewTest::amplifierThatCannotBeReachedIsToldApart() {
-    ViewFixture f;
-    CVarkelView view(*f.run, f.readings, *f.store, f.prompts);
-    f.store->count = 3;
-    f.line->writesTimeOut = true;  // the port opens, "LOCL 1" never goes out
-    f.prompts.dataFileName = f.dir.File("run.txt");
-    QCOMPARE(view.StartMeasurement(), 1);
-    QCOMPARE(f.prompts.warnings.size(), std::size_t(1));
-    QCOMPARE(f.prompts.warnings[0].text,
-             std::string("The serial port opened, but the amplifier could not be reached. The "
-                         "measurement has not started."));
-    QCOMPARE(f.prompts.warnings[0].detail,
-             std::string("\"LOCL 1\" could not be sent: /dev/ttyS1: a write timed out"));
-    QVERIFY(!f.line->open);
-    QVERIFY(view.IsStartEnabled());
-    QCOMPARE(f.store->count, 3);
 }
 
 void VarkelViewTest::aLostDeviceIsShownInTheStatusBarAndTheRunGoesOn() {
@@ -287,7 +307,8 @@ void VarkelViewTest::aLostDeviceIsShownInTheStatusBarAndTheRunGoesOn() {
     QCOMPARE(f.store->count, 2);
     const QString back = messages.last().at(0).toString();
     QVERIFY2(QRegularExpression(
-                 "^Measuring: 4 readings, next in 2 s, data file run.txt \\| The device "
+                 "^Measuring: 2 of 4 readings answered, 2 lines written, next in 2 s, data file "
+                 "run.txt \\| The device "
                  "was gone from \\d\\d:\\d\\d:\\d\\d to \\d\\d:\\d\\d:\\d\\d \\(4 s\\); 2 "
                  "readings missed$")
                  .match(back)

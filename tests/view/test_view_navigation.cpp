@@ -12,9 +12,11 @@
 #include <QWheelEvent>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 #include "ViewFixture.h"
+#include "view/ChartNavigation.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
 
@@ -43,6 +45,18 @@ void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button
     QApplication::sendEvent(&widget, &event);
 }
 
+// The views the widget's events led to against those the navigation gives for the same
+// gesture: the arithmetic itself is the navigation's, tested on its own; here the events must
+// reach it with the right chart, position and amount.
+bool SameViews(const ChartViews& a, const ChartViews& b) {
+    const auto same = [](const ChartRanges& x, const ChartRanges& y) {
+        return x.fixed == y.fixed && x.xMin == y.xMin && x.xMax == y.xMax && x.yMin == y.yMin &&
+               x.yMax == y.yMax;
+    };
+    return same(a.impedance, b.impedance) && same(a.phase, b.phase) &&
+           a.logImpedance == b.logImpedance;
+}
+
 QPoint Middle(const ChartMapping& chart) {
     return {(chart.plot.left + chart.plot.right) / 2, (chart.plot.top + chart.plot.bottom) / 2};
 }
@@ -68,6 +82,7 @@ private slots:
     void wheelZoomsTimeOnBothChartsAroundThePointer();
     void shiftWheelZoomsOnlyThatChartsValues();
     void dragPansWithThePointer();
+    void keysZoomAndPanTimeOnBothCharts();
     void doubleClickAndHomeRestoreTheAutomaticPicture();
     void wheelOffTheChartsDoesNothing();
     void aLiveRunKeepsAZoomedViewStill();
@@ -83,25 +98,24 @@ void ViewNavigationTest::wheelZoomsTimeOnBothChartsAroundThePointer() {
     f.Picture();
     const ChartMappings before = f.view.DrawnCharts();
     const QPoint at = Middle(before.impedance);
-    const double timeThere = before.impedance.DataX(at.x());
 
     Wheel(f.view, at, 1);
-    const ChartViews& zoomed = f.view.Views();
+    const ChartViews zoomed = f.view.Views();
     QVERIFY(zoomed.impedance.fixed && zoomed.phase.fixed);
-    const double width = before.impedance.xMax - before.impedance.xMin;
-    QCOMPARE(zoomed.impedance.xMax - zoomed.impedance.xMin, 0.8 * width);
-    // The time under the pointer keeps its place within the range.
-    QCOMPARE((timeThere - zoomed.impedance.xMin) / (0.8 * width),
-             (timeThere - before.impedance.xMin) / width);
+    QVERIFY(SameViews(
+        zoomed, ZoomTime(ChartViews(), before, ChartId::Impedance, at.x(), WheelZoomFactor(120))));
+    // Both charts show the same, narrower time.
     QCOMPARE(zoomed.phase.xMin, zoomed.impedance.xMin);
     QCOMPARE(zoomed.phase.xMax, zoomed.impedance.xMax);
-    // Values stay as they were drawn.
-    QCOMPARE(zoomed.impedance.yMin, before.impedance.yMin);
-    QCOMPARE(zoomed.phase.yMax, before.phase.yMax);
+    QVERIFY(zoomed.impedance.xMax - zoomed.impedance.xMin <
+            before.impedance.xMax - before.impedance.xMin);
 
-    // Turned back, out by as much.
+    // Turned back: a zoom out from there, by a notch towards the user.
+    f.Picture();
+    const ChartMappings zoomedDrawing = f.view.DrawnCharts();
     Wheel(f.view, at, -1);
-    QCOMPARE(f.view.Views().impedance.xMax - f.view.Views().impedance.xMin, width);
+    QVERIFY(SameViews(f.view.Views(), ZoomTime(zoomed, zoomedDrawing, ChartId::Impedance, at.x(),
+                                               WheelZoomFactor(-120))));
 }
 
 void ViewNavigationTest::shiftWheelZoomsOnlyThatChartsValues() {
@@ -111,16 +125,12 @@ void ViewNavigationTest::shiftWheelZoomsOnlyThatChartsValues() {
     f.Picture();
     const ChartMappings before = f.view.DrawnCharts();
     const QPoint at = Middle(before.phase);
-    const double valueThere = before.phase.DataY(at.y());
 
     Wheel(f.view, at, 2, Qt::ShiftModifier);
     const ChartViews& zoomed = f.view.Views();
-    const double height = before.phase.yMax - before.phase.yMin;
-    QCOMPARE(zoomed.phase.yMax - zoomed.phase.yMin, 0.64 * height);
-    QCOMPARE((valueThere - zoomed.phase.yMin) / (0.64 * height),
-             (valueThere - before.phase.yMin) / height);
-    QCOMPARE(zoomed.phase.xMin, before.phase.xMin);
-    QCOMPARE(zoomed.phase.xMax, before.phase.xMax);
+    QVERIFY(SameViews(
+        zoomed, ZoomValue(ChartViews(), before, ChartId::Phase, at.y(), WheelZoomFactor(240))));
+    QVERIFY(zoomed.phase.yMax - zoomed.phase.yMin < before.phase.yMax - before.phase.yMin);
     QCOMPARE(zoomed.impedance.yMin, before.impedance.yMin);
     QCOMPARE(zoomed.impedance.yMax, before.impedance.yMax);
 }
@@ -136,24 +146,72 @@ void ViewNavigationTest::dragPansWithThePointer() {
 
     Mouse(f.view, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(!f.view.Views().impedance.fixed);  // pressed, not moved: nothing yet
+    QCOMPARE(f.view.cursor().shape(), Qt::ClosedHandCursor);
     Mouse(f.view, QEvent::MouseMove, from + QPoint(20, -10), Qt::NoButton, Qt::LeftButton);
     Mouse(f.view, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
     Mouse(f.view, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    QCOMPARE(f.view.cursor().shape(), Qt::ArrowCursor);
 
-    // 60 px right shows earlier times, 30 px up lower values, by the drawn scale.
-    const ChartViews& panned = f.view.Views();
-    const double earlier = 60 / before.impedance.xFactor;
-    const double lower = 30 / before.impedance.yFactor;
-    QCOMPARE(panned.impedance.xMin, before.impedance.xMin - earlier);
-    QCOMPARE(panned.impedance.xMax, before.impedance.xMax - earlier);
-    QCOMPARE(panned.phase.xMin, before.phase.xMin - earlier);
-    QCOMPARE(panned.impedance.yMin, before.impedance.yMin - lower);
-    QCOMPARE(panned.impedance.yMax, before.impedance.yMax - lower);
-    QCOMPARE(panned.phase.yMin, before.phase.yMin);  // the other chart's values stay
+    // The whole travel from the press, read through the drawing at the press.
+    const ChartViews panned = f.view.Views();
+    QVERIFY(SameViews(panned, Pan(ChartViews(), before, ChartId::Impedance, 60, -30)));
+    QVERIFY(panned.impedance.xMin < before.impedance.xMin);  // right: earlier times
+    QCOMPARE(panned.phase.yMin, before.phase.yMin);          // the other chart's values stay
 
     // Moving without the button pans no more.
     Mouse(f.view, QEvent::MouseMove, to + QPoint(40, 40), Qt::NoButton, Qt::NoButton);
-    QCOMPARE(f.view.Views().impedance.xMin, before.impedance.xMin - earlier);
+    QVERIFY(SameViews(f.view.Views(), panned));
+}
+
+void ViewNavigationTest::keysZoomAndPanTimeOnBothCharts() {
+    ShownView f;
+    f.view.ShowRecordedRun(SawRun());
+    QVERIFY(f.Exposed());
+    f.Picture();
+    const ChartMappings drawn = f.view.DrawnCharts();
+    const ChartMapping& chart = drawn.impedance;
+    const int middle = (chart.plot.left + chart.plot.right) / 2;
+    const int width = chart.plot.right - chart.plot.left;
+    struct Case {
+        const char* name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        ChartViews expected;  // from the automatic view as drawn
+    } const cases[] = {
+        {"+", Qt::Key_Plus, Qt::NoModifier, ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"Shift+=", Qt::Key_Equal, Qt::ShiftModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"keypad +", Qt::Key_Plus, Qt::KeypadModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"-", Qt::Key_Minus, Qt::NoModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 1 / 0.8)},
+        {"left", Qt::Key_Left, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, static_cast<int>(std::lround(width * 0.1)), 0)},
+        {"right", Qt::Key_Right, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, -static_cast<int>(std::lround(width * 0.1)), 0)},
+        {"page up", Qt::Key_PageUp, Qt::NoModifier, Pan({}, drawn, ChartId::Impedance, width, 0)},
+        {"page down", Qt::Key_PageDown, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, -width, 0)},
+    };
+    for (const Case& c : cases) {
+        f.view.ResetZoom();
+        f.Picture();
+        QTest::keyClick(&f.view, static_cast<Qt::Key>(c.key), c.modifiers);
+        const ChartViews& views = f.view.Views();
+        QVERIFY2(views.impedance.fixed && views.phase.fixed, c.name);
+        QVERIFY2(SameViews(views, c.expected), c.name);
+        // Both charts show the same time, as with the wheel.
+        QVERIFY2(views.phase.xMin == views.impedance.xMin, c.name);
+    }
+    // Earlier times to the left, later to the right.
+    QVERIFY(cases[4].expected.impedance.xMin < drawn.impedance.xMin);
+    QVERIFY(cases[5].expected.impedance.xMin > drawn.impedance.xMin);
+
+    // Home returns to the automatic view; other modified keys are left to others.
+    QTest::keyClick(&f.view, Qt::Key_Home);
+    QVERIFY(!f.view.Views().impedance.fixed);
+    QTest::keyClick(&f.view, Qt::Key_Left, Qt::ControlModifier);
+    QVERIFY(!f.view.Views().impedance.fixed);
 }
 
 void ViewNavigationTest::doubleClickAndHomeRestoreTheAutomaticPicture() {
