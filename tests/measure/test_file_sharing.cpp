@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(RunHoldTest, TheRunHoldsItsDataFileFromItsFirstLineToStop) {
-    ASSERT_TRUE(run.CreateDataFile(path).ok);
+    ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(1, 2));
     ASSERT_GT(TickUntilReading(), 0);
     std::error_code error;
