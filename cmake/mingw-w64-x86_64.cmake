@@ -20,6 +20,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 
 # Every test program runs under Wine, in a Wine prefix of the build folder's own, with no
 # display, no debug chatter, and no offer to install .NET or a browser engine on first start.
+# scripts/test-windows.sh starts the prefix (wineboot) before ctest; running ctest by hand,
+# start it first the same way, or a Wine service started by a test holds up its end.
 set(CMAKE_CROSSCOMPILING_EMULATOR
   env -u DISPLAY -u WAYLAND_DISPLAY WINEPREFIX=${CMAKE_BINARY_DIR}/wine WINEDEBUG=-all
   "WINEDLLOVERRIDES=mscoree,mshtml=" /usr/lib/wine/wine64

@@ -20,8 +20,10 @@ cmake -S . -B "$build" -G Ninja \
   ${CMAKE_ARGS:-}
 cmake --build "$build" -j "$jobs"
 
-# The prefix is made once, before the tests, so parallel tests never race to make it; one
-# Wine server serves every test and is ended when this script ends.
+# One Wine server serves every test and is ended when this script ends. wineboot makes the
+# prefix (once) and starts its services before any test does: parallel tests never race to
+# make it, and no service started by a test keeps that test's output open, which would
+# leave ctest waiting for it.
 export WINEPREFIX
 WINEPREFIX="$(cd "$build" && pwd)/wine"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
@@ -29,9 +31,7 @@ unset DISPLAY WAYLAND_DISPLAY
 mkdir -p "$WINEPREFIX"
 /usr/lib/wine/wineserver -p
 trap '/usr/lib/wine/wineserver -k 2>/dev/null || true' EXIT
-if [[ ! -f $WINEPREFIX/system.reg ]]; then
-  echo "Making the Wine prefix $WINEPREFIX"
-  /usr/lib/wine/wine64 wineboot --init
-fi
+[[ -f $WINEPREFIX/system.reg ]] || echo "Making the Wine prefix $WINEPREFIX"
+/usr/lib/wine/wine64 wineboot
 
 cd "$build" && ctest --output-on-failure -j "$jobs"

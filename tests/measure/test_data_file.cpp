@@ -41,7 +41,7 @@ TEST(DataFileFormat, SevenGeneralNumbersSeparatedBySpaces) {
 TEST(DataFile, CheckSaysWhetherCreateWouldWorkAndChangesNothing) {
     TempDir dir;
     const std::string existing = dir.File("run.txt");
-    { std::ofstream(existing) << "1 2 3 4 5 6 7\n"; }
+    { std::ofstream(existing, std::ios::binary) << "1 2 3 4 5 6 7\n"; }
     const auto modified = fs::last_write_time(existing);
     EXPECT_TRUE(CheckDataFile(existing.c_str()).ok);
     EXPECT_EQ(ReadWholeFile(existing), "1 2 3 4 5 6 7\n");
@@ -56,7 +56,11 @@ TEST(DataFile, CheckSaysWhetherCreateWouldWorkAndChangesNothing) {
         const char* reason;
     } const refused[] = {
         {dir.File("no/such/folder.txt"), "No such file or directory"},
+#ifdef _WIN32
+        {dir.Path().string(), "Permission denied"},  // Windows opens no folder as a file
+#else
         {dir.Path().string(), "Is a directory"},
+#endif
     };
     for (const Case& c : refused) {
         const DataFileResult checked = CheckDataFile(c.path.c_str());
