@@ -1,6 +1,6 @@
-// Any bytes as a data file for --plot: the reader either accepts rows of seven finite
-// numbers, or names a line within the text; accepted rows written back as data lines read
-// back to the same values.
+// Any bytes as a data file for --plot: the reader either accepts rows of seven numbers (a
+// finite time, the rest finite or unknown), or names a line within the text; accepted rows
+// written back as data lines read back to the same values, unknown ones as unknown.
 
 #include <cmath>
 #include <cstdint>
@@ -25,8 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (contents.rows.empty()) std::abort();
     std::string written;
     for (const DataRow& row : contents.rows) {
+        // The time is a number; the other columns a number or unknown (nan), never infinite.
+        if (!std::isfinite(row[0])) std::abort();
         for (double v : row) {
-            if (!std::isfinite(v)) std::abort();
+            if (std::isinf(v)) std::abort();
         }
         written += DataLine::FromRow(row).Text();
     }
@@ -37,6 +39,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int c = 0; c < kDataColumns; ++c) {
             const double a = contents.rows[i][c];
             const double b = again.rows[i][c];
+            // An unknown value stays unknown, and nothing else becomes one.
+            if (std::isnan(a) != std::isnan(b)) std::abort();
+            if (std::isnan(a)) continue;
             if (std::fabs(a - b) > 1e-5 * std::fabs(a) + 1e-300 && !(a == 0 && b == 0)) {
                 // Subnormals print with fewer digits; a value that rounds to the limit of
                 // the exponent range may come back as the largest finite double.
