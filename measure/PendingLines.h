@@ -38,7 +38,9 @@ public:
     std::size_t Count() const { return m_lines.size(); }
     std::size_t CountFor(const std::string& path) const;
     // The file the oldest waiting line is for; empty when none waits.
-    std::string OldestPath() const { return m_lines.empty() ? std::string() : m_lines.front().path; }
+    std::string OldestPath() const {
+        return m_lines.empty() ? std::string() : m_lines.front().path;
+    }
 
 private:
     struct Line {

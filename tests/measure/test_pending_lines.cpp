@@ -37,8 +37,12 @@ TEST(PendingLines, EachFileKeepsItsOrderAndOneFailingFileHoldsBackNoOther) {
         std::vector<std::string> waitingFor;  // the files of the lines still waiting, in order
         int appends;                          // consecutive lines of a file go in one
     } const cases[] = {
-        {"all written", {{"a", "1"}, {"a", "2"}, {"b", "3"}}, {},
-         {{"a", {"1", "2"}}, {"b", {"3"}}}, {}, 2},
+        {"all written",
+         {{"a", "1"}, {"a", "2"}, {"b", "3"}},
+         {},
+         {{"a", {"1", "2"}}, {"b", {"3"}}},
+         {},
+         2},
         {"a failing file's later lines wait too",
          {{"a", "1"}, {"b", "2"}, {"a", "3"}, {"b", "4"}},
          {"a"},
