@@ -75,6 +75,8 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                       const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn,
                       double pixelRatio) {
     if (drawn) *drawn = ChartMappings();
+    // As the chart engine takes it: a ratio out of all reason is a caller's slip, not a screen.
+    if (!(pixelRatio >= 1.0 / 16 && pixelRatio <= 16)) pixelRatio = 1.0;
     const std::string text =
         FitStatusText(pDC, FormatStatusText(readings), client.right - client.left);
     const int textHeight = pDC->DrawText(text.c_str(), -1, client, DT_TOP | DT_LEFT);
