@@ -69,11 +69,15 @@ std::string FitStatusText(CDC* pDC, const std::string& text, int width) {
         if (WidthOf(pDC, line) <= width) {
             AppendLine(out, first, line);
         } else {
+            const std::vector<std::string> pieces = Quantities(line);
             std::string current;
-            for (const std::string& piece : Quantities(line)) {
+            for (std::size_t i = 0; i < pieces.size(); ++i) {
+                const std::string& piece = pieces[i];
+                // Room for the comma the line ends in when the next quantity goes below.
+                const char* end = i + 1 < pieces.size() ? "," : "";
                 if (current.empty()) {
                     current = piece;
-                } else if (WidthOf(pDC, current + kSeparator + piece) <= width) {
+                } else if (WidthOf(pDC, current + kSeparator + piece + end) <= width) {
                     current += kSeparator + piece;
                 } else {
                     AppendLine(out, first, CutToWidth(pDC, current + ",", width));

@@ -78,10 +78,12 @@ TEST(ChartLayout, ChartsSplitTheClientAreaBelowTheText) {
          48,
          48},
         {"offset client area", {10, 20, 811, 620}, {10, 65, 405, 620}, {415, 65, 811, 620}, 12, 12},
+        // 201 pixels are too narrow for the status text on this surface: five lines of 16
+        // pixels, and the charts 9 below them.
         {"middle of -101..100 is 0, not -1",
          {-101, 0, 100, 300},
-         {-101, 45, -5, 300},
-         {5, 45, 100, 300},
+         {-101, 89, -5, 300},
+         {5, 89, 100, 300},
          12,
          12},
     };
