@@ -53,7 +53,7 @@ BOOL CGraph::DrawAxes() {
         const int wy = CalcAxisTicks('y', 3, m_dYMin, m_dYMax, yFirst, yLast, yStep);
         const int hx = CalcAxisTicks('x', 3, m_dXMin, m_dXMax, xFirst, xLast, xStep);
 
-        // Only the labels' height is kept under the frame; the 6 of hx is not.
+        // Only the labels' height is kept under the frame; the label gap of hx is not.
         F = CRect{A.left + wy, R.top, R.right, A.bottom - hx + LogicalToDevice(kLabelGap)};
         m_rectPlot = F;
 
