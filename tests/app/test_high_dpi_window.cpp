@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
