@@ -22,6 +22,7 @@
 #include "CommandIds.h"
 #include "CommandStrings.h"
 #include "IconArt.h"
+#include "MessagePaneLabel.h"
 #include "platform/desktop/KeyboardLocks.h"
 #include "view/UiPrompts.h"
 #include "view/VarkelView.h"
@@ -242,7 +243,7 @@ void CMainFrame::CreateToolBar() {
 void CMainFrame::CreateStatusBar() {
     QStatusBar* bar = statusBar();
     bar->setProperty(kCommandProperty, static_cast<int>(ID_VIEW_STATUS_BAR));
-    m_pMessagePane = new QLabel(IdleMessage(), bar);
+    m_pMessagePane = new MessagePaneLabel(IdleMessage(), bar);
     m_pMessagePane->setProperty(kCommandProperty, static_cast<int>(ID_SEPARATOR));
     bar->addWidget(m_pMessagePane, 1);
 

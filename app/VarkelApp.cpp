@@ -1,10 +1,11 @@
 #include "VarkelApp.h"
 
-#include <QSize>
+#include <QScreen>
 
 #include "AboutDlg.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
+#include "FirstWindowSize.h"
 #include "MainFrame.h"
 #include "RecentFileList.h"
 #include "VarkelDoc.h"
@@ -16,11 +17,6 @@
 #include "view/DialogPrompts.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
-
-namespace {
-// The window's first size in pixels: room for the status text and both charts side by side.
-constexpr QSize kInitialWindowSize(1000, 700);
-}  // namespace
 
 CVarkelApp::CVarkelApp(const CommandLine& line)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
@@ -88,7 +84,10 @@ bool CVarkelApp::InitInstance() {
     // A file that is not a run is said so; the window opens empty all the same, so the user
     // can open another one rather than start the program again.
     if (!m_strDocumentFile.isEmpty()) m_pDoc->OpenFile(m_strDocumentFile);
-    m_pMainFrame->resize(kInitialWindowSize);
+    // On a small or scaled screen the whole window, frame included, stays in sight.
+    const QScreen* screen = m_pMainFrame->screen();
+    m_pMainFrame->resize(
+        FirstWindowSize(kWantedWindowSize, screen ? screen->availableGeometry() : QRect()));
     m_pMainFrame->show();
     return true;
 }

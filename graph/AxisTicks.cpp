@@ -98,5 +98,5 @@ int CGraph::CalcAxisTicks(int chAxis, int nMinIntervals, double& dMin, double& d
         nRoom = std::max(nRoom, chAxis == 'x' ? size.cy : size.cx);
         v += dStep;
     }
-    return nRoom + 6;
+    return nRoom + LogicalToDevice(kLabelGap);
 }

@@ -1,11 +1,14 @@
 #include "graph/CGraph.h"
 
+#include <cmath>
 #include <utility>
 
-CGraph::CGraph(CDC* pDC, const CRect& rect)
-    : m_pDC(pDC), m_rect(rect), m_pfnAccessor{GetFloat, GetDouble, GetLongDouble, GetChar, GetUChar,
-                                              GetShort, GetUShort, GetInt,        GetUInt, GetLong,
-                                              GetULong, GetIndex,  GetIndex} {
+CGraph::CGraph(CDC* pDC, const CRect& rect, double dPixelRatio)
+    : m_pDC(pDC),
+      m_rect(rect),
+      m_dPixelRatio(dPixelRatio),
+      m_pfnAccessor{GetFloat, GetDouble, GetLongDouble, GetChar,  GetUChar, GetShort, GetUShort,
+                    GetInt,   GetUInt,   GetLong,       GetULong, GetIndex, GetIndex} {
     Init();
 }
 
@@ -52,3 +55,11 @@ void CGraph::SetTitles(std::string strXTitle, std::string strYTitle) {
     m_strXTitle = std::move(strXTitle);
     m_strYTitle = std::move(strYTitle);
 }
+
+double CGraph::PixelRatio() const {
+    // A ratio from a caller's arithmetic gone wrong must not blow the layout up or away.
+    constexpr double kMinRatio = 1.0 / 16, kMaxRatio = 16.0;
+    return m_dPixelRatio >= kMinRatio && m_dPixelRatio <= kMaxRatio ? m_dPixelRatio : 1.0;
+}
+
+int CGraph::LogicalToDevice(int n) const { return static_cast<int>(std::lround(n * PixelRatio())); }

@@ -4,7 +4,9 @@
 // A chart is short-lived: build it on a surface with a rectangle, add up to ten series of
 // typed data, set the titles, Plot, discard. It owns its titles only; the surface and the
 // series data belong to the caller and must stay valid until Plot returns. All geometry is
-// in integer device pixels, x to the right, y downwards.
+// in integer device pixels, x to the right, y downwards. The chart's own pixel constants
+// (fonts, markers, tick lengths, gaps, the larger scale from 1000 pixels wide) are logical
+// pixels of the window it is shown in, times m_dPixelRatio device pixels each.
 
 #include <cmath>
 #include <string>
@@ -63,13 +65,15 @@ class CGraph {
 public:
     static constexpr int kMaxSeries = 10;
 
-    // Keeps pDC (not owned) and a copy of rect, then Init.
-    CGraph(CDC* pDC, const CRect& rect);
+    // Keeps pDC (not owned), a copy of rect and the surface's device pixels per logical
+    // pixel, then Init.
+    CGraph(CDC* pDC, const CRect& rect, double dPixelRatio = 1.0);
     ~CGraph() = default;
 
     // Restores the defaults: ranges 0..1, scale 1, margin divisors 40, no series, empty
     // titles, black foreground, white fill and background. Leaves the surface, the
-    // rectangle, the accessor table, the series records and m_bFixedRange alone.
+    // rectangle, the pixel ratio, the accessor table, the series records and m_bFixedRange
+    // alone.
     void Init();
 
     // Appends one series; from the eleventh on, calls are ignored. Type codes outside 0..12
@@ -107,9 +111,9 @@ public:
 
     // Picks a 1-2-5 tick step giving at least nMinIntervals intervals, the first and last
     // tick, widens [dMin, dMax] to those ticks, and returns the label room in pixels (the
-    // tallest label for chAxis 'x', else the widest, plus 6), measured in the selected
-    // font. A range that cannot be stepped (not finite, reversed, empty, or too narrow for
-    // its magnitude) is first made one, so every walk ends.
+    // tallest label for chAxis 'x', else the widest, plus kLabelGap logical pixels),
+    // measured in the selected font. A range that cannot be stepped (not finite, reversed, empty,
+    // or too narrow for its magnitude) is first made one, so every walk ends.
     int CalcAxisTicks(int chAxis, int nMinIntervals, double& dMin, double& dMax, double& dFirst,
                       double& dLast, double& dStep);
 
@@ -123,6 +127,11 @@ public:
     // makes the current point the previous one. Sets m_bCurInside.
     BOOL ClipSegment(BOOL bLines);
 
+    // A length of n logical pixels in device pixels, rounded (n at a pixel ratio of 1).
+    int LogicalToDevice(int n) const;
+    // m_dPixelRatio as the layout uses it: 1 unless it is finite and within 1/16..16.
+    double PixelRatio() const;
+
     // Whether (x, y) lies in the closed range box.
     BOOL IsInside(double x, double y) const {
         return m_dXMin <= x && x <= m_dXMax && m_dYMin <= y && y <= m_dYMax;
@@ -131,6 +140,10 @@ public:
     CDC* m_pDC = nullptr;
     GraphMarkerFn m_pfnMarker = nullptr;
     CRect m_rect;
+    // Device pixels per logical pixel (2 on a screen scaled 2x). Plot sets m_dScale from it.
+    double m_dPixelRatio = 1.0;
+    // Text and marker size factor in device pixels: 1 or 4 (from 1000 logical pixels wide)
+    // times the pixel ratio.
     double m_dScale = 1.0;
     std::string m_strXTitle;
     std::string m_strYTitle;

@@ -15,6 +15,9 @@ LOGFONT MakeChartFont(int nHeight, int nEscapement);
 constexpr int kMaxChartCoord = 1 << 28;
 constexpr int kMaxTextExtent = 1 << 20;
 
+// Room between tick labels and the frame, logical pixels.
+constexpr int kLabelGap = 6;
+
 // The surface's extent of the first n bytes of text, each dimension clamped to
 // 0..kMaxTextExtent.
 CSize MeasureText(CDC* pDC, const char* pszText, int n);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kMinDataArea = 10;  // pixels, each way
+constexpr int kMinDataArea = 10;  // logical pixels, each way
 constexpr double kOneThird = 1.0 / 3.0;
 
 int TitleLength(const std::string& str) {
@@ -53,8 +53,8 @@ BOOL CGraph::DrawAxes() {
         const int wy = CalcAxisTicks('y', 3, m_dYMin, m_dYMax, yFirst, yLast, yStep);
         const int hx = CalcAxisTicks('x', 3, m_dXMin, m_dXMax, xFirst, xLast, xStep);
 
-        // Only the labels' height is kept under the frame; the 6 of hx is not.
-        F = CRect{A.left + wy, R.top, R.right, A.bottom - hx + 6};
+        // Only the labels' height is kept under the frame; the label gap of hx is not.
+        F = CRect{A.left + wy, R.top, R.right, A.bottom - hx + LogicalToDevice(kLabelGap)};
         m_rectPlot = F;
 
         const int x0 = F.left + mx;
@@ -71,7 +71,8 @@ BOOL CGraph::DrawAxes() {
         const int over = R.right - (x0 + p + cxLast / 2 + 1);
         if (over < 0) x1 += over;
 
-        if (x1 - x0 < kMinDataArea || y1 - y0 < kMinDataArea) return FALSE;
+        const int nMinArea = LogicalToDevice(kMinDataArea);
+        if (x1 - x0 < nMinArea || y1 - y0 < nMinArea) return FALSE;
 
         m_dXFactor = (x1 - x0) / (m_dXMax - m_dXMin);
         m_nOriginX = x0;
@@ -80,7 +81,7 @@ BOOL CGraph::DrawAxes() {
 
         m_pDC->Rectangle(F.left, F.top, F.right + 1, F.bottom + 1);
 
-        nTick = std::max((R.right - R.left) / 100, 3);
+        nTick = std::max((R.right - R.left) / 100, LogicalToDevice(3));
 
         // The walks visit the same ticks as CalcAxisTicks, with a third of a step as the
         // tolerance; the body runs at least once and never more than kMaxTicks times.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "graph/CGraph.h"
@@ -30,9 +31,11 @@ BOOL CGraph::Plot() {
     if (m_nSeries < 1 || m_nSeries > kMaxSeries) return FALSE;
     if (!IsChartRectInRange(m_rect)) return FALSE;
 
-    const int nScale = (m_rect.right - m_rect.left >= 1000) ? 4 : 1;
-    m_dScale = nScale;
-    g_nMarkerSize = nScale;
+    // The larger scale from 1000 logical pixels wide, whatever the screen's scaling.
+    const double dRatio = PixelRatio();
+    const int nScale = (m_rect.right - m_rect.left >= 1000 * dRatio) ? 4 : 1;
+    m_dScale = nScale * dRatio;
+    g_nMarkerSize = std::max(1, static_cast<int>(std::lround(m_dScale)));
 
     const HPEN hPen = m_pDC->CreatePen(PS_SOLID, 1, m_crForeground);
     m_crFill = m_crBackground;
@@ -51,8 +54,9 @@ BOOL CGraph::Plot() {
     const HBRUSH hPreviousBrush = m_pDC->SelectObject(hBrush);
 
     // Reaches 3 pixels beyond the rectangle on the left, top and right, 4 below it.
-    const HRGN hRegion =
-        m_pDC->CreateRectRgn(m_rect.left - 3, m_rect.top - 3, m_rect.right + 4, m_rect.bottom + 5);
+    const int n3 = LogicalToDevice(3), n4 = LogicalToDevice(4);
+    const HRGN hRegion = m_pDC->CreateRectRgn(m_rect.left - n3, m_rect.top - n3, m_rect.right + n4,
+                                              m_rect.bottom + n4 + 1);
     if (hRegion) m_pDC->PaintRgn(hRegion);
     m_pDC->SetBkMode(TRANSPARENT);
 

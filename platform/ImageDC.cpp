@@ -9,6 +9,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -51,7 +52,12 @@ CImageDC::CImageDC(QImage& image)
     m_hPen = HPEN{m_pens.Add(ImageDCPen{RGB(0, 0, 0)}, true)};
     m_hBrush = HBRUSH{m_brushes.Add(ImageDCBrush{RGB(255, 255, 255)}, true)};
     LOGFONT defaultFont;
-    defaultFont.lfHeight = kDefaultFontCellHeight;
+    // The system's font is as large to the eye on a scaled screen: more device pixels.
+    const double ratio = image.devicePixelRatio();
+    defaultFont.lfHeight =
+        ratio > 0 && ratio <= 16
+            ? std::max(1, static_cast<int>(std::lround(kDefaultFontCellHeight * ratio)))
+            : kDefaultFontCellHeight;
     defaultFont.lfPitchAndFamily = FF_SWISS;
     m_hFont = HFONT{m_fonts.Add(ImageDCFontObject{ResolveImageDCFont(defaultFont)}, true)};
 }
@@ -90,17 +96,22 @@ QPainter* CImageDC::TextPainter() {
     if (m_canvas.Width() == 0) return nullptr;
     m_canvas.Flush();
     if (!m_pPainter) {
-        m_pPainter = std::make_unique<QPainter>(&m_image);
-        m_pPainter->setRenderHint(QPainter::Antialiasing, false);
-        m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
-        if (m_image.constBits() != m_pPixels) {
-            // Someone shared the image after construction and beginning to paint detached
-            // it: follow the pixels to their new place.
+        // Someone may have shared the image after construction: writing detaches it, and
+        // the canvas follows the pixels to their new place.
+        uchar* bits = m_image.bits();
+        if (bits != m_pPixels) {
             const bool shortcuts = m_canvas.ShortcutsEnabled();
             m_canvas = MakeCanvas(m_image);
             m_canvas.SetShortcutsEnabled(shortcuts);
-            m_pPixels = m_image.constBits();
+            m_pPixels = bits;
         }
+        // Text goes through a second image over the same pixels without the device pixel
+        // ratio, so the painter places it in the same pixels the canvas draws in.
+        m_textTarget = QImage(bits, m_image.width(), m_image.height(), m_image.bytesPerLine(),
+                              m_image.format());
+        m_pPainter = std::make_unique<QPainter>(&m_textTarget);
+        m_pPainter->setRenderHint(QPainter::Antialiasing, false);
+        m_pPainter->setRenderHint(QPainter::TextAntialiasing, false);
     }
     return m_pPainter.get();
 }

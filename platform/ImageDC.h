@@ -8,8 +8,10 @@
 // object handling and text measurement still work.
 //
 // A fresh surface carries what a fresh device context carries: a black one-pixel pen, a
-// white brush, the default font (the system's sans-serif, 12-pixel cell), black text, white
-// background, opaque mode. Cheap to construct: make one per paint.
+// white brush, the default font (the system's sans-serif, a cell of 12 logical pixels: 12
+// times the image's device pixel ratio, rounded), black text, white background, opaque
+// mode. Everything else is in the image's own pixels. Cheap to construct: make one per
+// paint.
 //
 // The image is complete after Flush() or when the surface is destroyed; while the surface
 // lives, nobody else may write to the image.
@@ -18,10 +20,11 @@
 #include "platform/ImageDCObjects.h"
 #include "platform/RasterCanvas.h"
 
+#include <QImage>
+
 #include <cstdint>
 #include <memory>
 
-class QImage;
 class QPainter;
 class QRect;
 class QString;
@@ -81,6 +84,7 @@ private:
     void DrawTextBox(QPainter& painter, int x, int y, const QString& text, const QRect* clip);
 
     QImage& m_image;
+    QImage m_textTarget;  // m_image's pixels at a device pixel ratio of 1, for the painter
     RasterCanvas m_canvas;
     std::unique_ptr<QPainter> m_pPainter;
     const void* m_pPixels = nullptr;  // where the canvas writes

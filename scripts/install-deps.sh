@@ -21,6 +21,9 @@ packages=(
   dpkg-dev file man-db groff-base appstream desktop-file-utils
   # the layout check of CI (scripts/check-format.sh)
   clang-format
+  # the window on a real X server scaled 2x, looked at through a screenshot (ImageMagick's
+  # import)
+  xvfb xdotool imagemagick
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

@@ -10,6 +10,6 @@ void RenderMeasurement(QImage& image, const Readings& readings, const SampleSeri
     // Through the surface, so it knows the image is white and skips the charts' own fills.
     dc.EraseBackground(RGB(255, 255, 255));
     PaintMeasurement(&dc, CRect{0, 0, image.width(), image.height()}, readings, samples, views,
-                     drawn);
+                     drawn, image.devicePixelRatio());
     dc.Flush();
 }

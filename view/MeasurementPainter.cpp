@@ -1,8 +1,10 @@
 #include "MeasurementPainter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "StatusTextLayout.h"
 #include "graph/CDC.h"
 #include "graph/CGraph.h"
 #include "measure/MeasurementState.h"
@@ -10,7 +12,9 @@
 #include "measure/StatusText.h"
 
 namespace {
+// Logical pixels.
 constexpr int kChartTop = 45;  // below the two text lines, whatever the font
+constexpr int kTextGap = 9;    // below text that wraps onto more lines
 constexpr int kHalfGap = 5;
 constexpr int kLinesWithSquares = 10;
 constexpr int kDoubles = 1;
@@ -32,10 +36,10 @@ ChartMapping MappingOf(const CGraph& chart) {
     return mapping;
 }
 
-ChartMapping PlotChart(CDC* pDC, const CRect& rect, const double* x, const double* y, int count,
-                       const char* yTitle, const ChartRanges& ranges,
+ChartMapping PlotChart(CDC* pDC, const CRect& rect, double pixelRatio, const double* x,
+                       const double* y, int count, const char* yTitle, const ChartRanges& ranges,
                        GraphTransform pfnYTransform) {
-    CGraph chart(pDC, rect);
+    CGraph chart(pDC, rect, pixelRatio);
     chart.AddSeries(count, x, y, kLinesWithSquares, kDoubles, kDoubles, 1, 1, nullptr,
                     pfnYTransform);
     chart.SetTitles("Time [min]", yTitle);
@@ -56,26 +60,35 @@ SampleSeries SeriesOf(const SampleStore& store) {
     return {store.timeMinutes.data(), store.impedance.data(), store.phase.data(), store.count};
 }
 
-ChartLayout LayoutCharts(const CRect& client) {
-    const int top = client.top + kChartTop;
+ChartLayout LayoutCharts(const CRect& client, double pixelRatio, int textBottom) {
+    const auto device = [pixelRatio](int n) {
+        return static_cast<int>(std::lround(n * pixelRatio));
+    };
+    const int top = std::max(client.top + device(kChartTop), textBottom + device(kTextGap));
     const int mid = (client.left + client.right) / 2;
-    return {{client.left, top, mid - kHalfGap, client.bottom},
-            {mid + kHalfGap, top, client.right, client.bottom}};
+    const int halfGap = device(kHalfGap);
+    return {{client.left, top, mid - halfGap, client.bottom},
+            {mid + halfGap, top, client.right, client.bottom}};
 }
 
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
-                      const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn) {
+                      const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn,
+                      double pixelRatio) {
     if (drawn) *drawn = ChartMappings();
-    const std::string text = FormatStatusText(readings);
-    pDC->DrawText(text.c_str(), -1, client, DT_TOP | DT_LEFT);
+    // As the chart engine takes it: a ratio out of all reason is a caller's slip, not a screen.
+    if (!(pixelRatio >= 1.0 / 16 && pixelRatio <= 16)) pixelRatio = 1.0;
+    const std::string text =
+        FitStatusText(pDC, FormatStatusText(readings), client.right - client.left);
+    const int textHeight = pDC->DrawText(text.c_str(), -1, client, DT_TOP | DT_LEFT);
     if (samples.count < 1) return;
 
-    const ChartLayout layout = LayoutCharts(client);
+    const ChartLayout layout = LayoutCharts(client, pixelRatio, client.top + textHeight);
     const ChartMapping impedance =
-        PlotChart(pDC, layout.impedance, samples.timeMinutes, samples.impedance, samples.count,
-                  views.logImpedance ? "log10(Impedance)" : "Impedance", views.impedance,
-                  views.logImpedance ? Log10 : nullptr);
-    const ChartMapping phase = PlotChart(pDC, layout.phase, samples.timeMinutes, samples.phase,
-                                         samples.count, "Phase", views.phase, nullptr);
+        PlotChart(pDC, layout.impedance, pixelRatio, samples.timeMinutes, samples.impedance,
+                  samples.count, views.logImpedance ? "log10(Impedance)" : "Impedance",
+                  views.impedance, views.logImpedance ? Log10 : nullptr);
+    const ChartMapping phase =
+        PlotChart(pDC, layout.phase, pixelRatio, samples.timeMinutes, samples.phase, samples.count,
+                  "Phase", views.phase, nullptr);
     if (drawn) *drawn = {impedance, phase};
 }

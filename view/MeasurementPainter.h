@@ -43,18 +43,22 @@ struct ChartViews {
     bool logImpedance = false;
 };
 
-// Chart rectangles within the client rectangle: 45 pixels down, split at the middle with a
-// 10-pixel gap. Passed on unchecked: a tiny client area gives empty or inverted rectangles,
-// which the chart engine refuses to draw into.
+// Chart rectangles within the client rectangle (device pixels): 45 logical pixels down, or
+// 9 below textBottom when the status text, wrapped in a narrow window, reaches lower; split
+// at the middle with a 10-logical-pixel gap. pixelRatio: device pixels per logical pixel.
+// Passed on unchecked: a tiny client area gives empty or inverted rectangles, which the
+// chart engine refuses to draw into.
 struct ChartLayout {
     CRect impedance;
     CRect phase;
 };
-ChartLayout LayoutCharts(const CRect& client);
+ChartLayout LayoutCharts(const CRect& client, double pixelRatio = 1.0, int textBottom = 0);
 
 // Draws the status text from the top-left corner of client in the surface's current font
-// and colours, then the two charts when samples holds at least one sample. When drawn is
-// given, it receives how each chart came out (not drawn without samples).
+// and colours, its lines broken to fit client's width (see FitStatusText), then the two
+// charts when samples holds at least one sample. When drawn is given, it receives how each
+// chart came out (not drawn without samples). pixelRatio: device pixels of the surface per
+// logical pixel of the window, so the layout keeps its proportions on a scaled screen.
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                       const SampleSeries& samples, const ChartViews& views = {},
-                      ChartMappings* drawn = nullptr);
+                      ChartMappings* drawn = nullptr, double pixelRatio = 1.0);

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 
+#include "DevicePixels.h"
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
 #include "UiPrompts.h"
@@ -234,14 +235,22 @@ void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
     RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn);
 }
 
+QSize CVarkelView::BackBufferSize() const { return DevicePixelSize(size(), devicePixelRatioF()); }
+
 void CVarkelView::PaintBackBuffer() {
-    if (m_backBuffer.size() != size()) m_backBuffer = QImage(size(), QImage::Format_RGB32);
+    const double ratio = devicePixelRatioF();
+    if (m_backBuffer.size() != BackBufferSize() || m_backBuffer.devicePixelRatio() != ratio) {
+        m_backBuffer = QImage(BackBufferSize(), QImage::Format_RGB32);
+        m_backBuffer.setDevicePixelRatio(ratio);
+    }
     m_bDrawnValid = !m_backBuffer.isNull();
     if (!m_bDrawnValid) {
         m_drawn = ChartMappings();
         return;
     }
     Render(m_backBuffer, &m_drawn);
+    // The pointer arrives in the widget's logical pixels.
+    m_drawn = InLogicalPixels(m_drawn, ratio);
 }
 
 void CVarkelView::paintEvent(QPaintEvent* event) {
@@ -249,7 +258,9 @@ void CVarkelView::paintEvent(QPaintEvent* event) {
     PaintBackBuffer();
     if (!m_bDrawnValid) return;
     QPainter painter(this);
-    painter.drawImage(event->rect(), m_backBuffer, event->rect());
+    // The buffer holds the screen's own pixels: drawn one to one, never scaled.
+    painter.setClipRegion(event->region());
+    painter.drawImage(QPoint(0, 0), m_backBuffer);
     m_interaction.RefreshReadout();
 }
 
@@ -285,7 +296,7 @@ void CVarkelView::ResetZoom() { m_interaction.Reset(); }
 void CVarkelView::SetLogImpedanceAxis(bool on) { m_interaction.SetLogImpedanceAxis(on); }
 
 const ChartMappings& CVarkelView::CurrentDrawing() {
-    if (!m_bDrawnValid || m_backBuffer.size() != size()) PaintBackBuffer();
+    if (!m_bDrawnValid || m_backBuffer.size() != BackBufferSize()) PaintBackBuffer();
     return m_drawn;
 }
 

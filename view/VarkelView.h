@@ -65,8 +65,9 @@ public:
     MeasurementRun& Run() { return m_run; }
     const std::string& DataFile() const;
 
-    // Paints the view as it looks now into image (its own size), as paintEvent does,
-    // without the first-paint timer step; drawn receives how the charts came out.
+    // Paints the view as it looks now into image (its own size and device pixel ratio), as
+    // paintEvent does, without the first-paint timer step; drawn receives how the charts
+    // came out, in the image's pixels.
     void Render(QImage& image, ChartMappings* drawn = nullptr) const;
 
     // What the charts and the status text show: a recorded run (an opened data file), or
@@ -126,6 +127,8 @@ private:
     void ShowLinesWaitingWarning(const std::string& detail);
     SampleSeries ShownSamples() const;
     const Readings& ShownReadings() const;
+    // The back buffer's size: the view's in the screen's device pixels.
+    QSize BackBufferSize() const;
     // Paints the back buffer at the view's size and keeps how the charts came out.
     void PaintBackBuffer();
     // The drawing pointer positions are read through: the last paint's, if it was at the
@@ -136,13 +139,13 @@ private:
     const Readings& m_readings;
     const SampleStore& m_store;
     UiPrompts& m_prompts;
-    QImage m_backBuffer;
+    QImage m_backBuffer;  // in device pixels, with the screen's device pixel ratio
     RunWarnings m_warnings;
     bool m_bRunSummaryShown = false;  // the status bar sums up the run that just ended
     int m_nTimerId = 0;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
-    ChartMappings m_drawn;                           // of the back buffer's last paint
+    ChartMappings m_drawn;  // of the back buffer's last paint, in logical pixels
     bool m_bDrawnValid = false;
     ChartInteraction m_interaction;
 };
