@@ -21,6 +21,9 @@ packages=(
   dpkg-dev file man-db groff-base appstream desktop-file-utils
   # the layout check of CI (scripts/check-format.sh)
   clang-format
+  # publishing to an MQTT broker (libmosquitto), and its tests: a real broker, its password
+  # tool, and openssl for the test's own certificates
+  libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
