@@ -136,6 +136,9 @@ private:
             return false;
         }
         mosquitto_int_option(mosq, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+        // Small messages, each waiting for its acknowledgement: Nagle's delay would hold every
+        // one back behind the last.
+        mosquitto_int_option(mosq, MOSQ_OPT_TCP_NODELAY, 1);
         mosquitto_connect_callback_set(mosq, OnConnect);
         mosquitto_publish_callback_set(mosq, OnPublish);
         mosquitto_log_callback_set(mosq, OnLog);
