@@ -150,7 +150,15 @@ void CVarkelApp::ApplyMqttChoice(const MqttChoice& choice) {
     if (view) view->SetRunWatcher(nullptr);
     if (m_pPublisher) m_pPublisher->Close(0);
     m_pPublisher.reset();
-    if (!choice.publish || !CMqttDlg::Check(choice).isEmpty()) return;
+    if (!choice.publish) return;
+    // Only a profile edited by hand or a CA file gone since can get here.
+    if (const QString problem = CMqttDlg::Check(choice); !problem.isEmpty()) {
+        if (m_pMainFrame) {
+            m_pMainFrame->statusBar()->showMessage(
+                QStringLiteral("Not publishing to the MQTT broker: ") + problem, kWatcherNoticeMs);
+        }
+        return;
+    }
     m_pPublisher = std::make_unique<RunPublisher>(MqttSettingsOf(choice), m_clock);
     if (view) view->SetRunWatcher(m_pPublisher.get());
 }
