@@ -28,8 +28,10 @@ StationState StateOf(const MeasurementRun& run, const char* state) {
     return station;
 }
 
-std::string Queueing() {
-    return "readings wait (up to " + std::to_string(kOutgoingQueueCapacity) +
+// What happens to readings meanwhile; "Readings wait ..." when it begins a sentence.
+std::string Queueing(bool sentence = false) {
+    return std::string(sentence ? "R" : "r") + "eadings wait (up to " +
+           std::to_string(kOutgoingQueueCapacity) +
            " messages, then the oldest are dropped and counted) and are published when it is "
            "reachable. The data file is not affected.";
 }
@@ -144,7 +146,8 @@ void RunPublisher::CollectNotices() {
                 break;
             case Kind::Lost:
                 m_nLostUtcMs = m_clock.UtcMilliseconds();
-                m_notices.push_back("Lost the " + broker + ": " + notice.text + ". " + Queueing());
+                m_notices.push_back("Lost the " + broker + ": " + notice.text + ". " +
+                                    Queueing(true));
                 // Goes out when the broker is back, before the readings that waited for it.
                 PublishEvent("broker_lost", notice.text);
                 m_bToldDown = true;
