@@ -54,7 +54,6 @@ struct Session {
     std::string lastError;  // the library's latest error or warning text
     std::deque<std::pair<int, OutgoingMessage>> inFlight;  // by message id, in sending order
     int stateMid = 0;  // the state's message id while it is out, else 0
-    std::string stateSent;
 };
 
 void OnConnect(mosquitto*, void* data, int rc) {
@@ -278,7 +277,6 @@ private:
                                   static_cast<int>(payload.size()), payload.data(), 1,
                                   true) == MOSQ_ERR_SUCCESS) {
                 session.stateMid = mid;
-                session.stateSent = payload;
                 m_shared->stateDirty = false;
             }
         }
