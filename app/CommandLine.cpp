@@ -19,6 +19,7 @@ enum ModeBit : unsigned {
     kPlot = 1u << 2,
     kListPorts = 1u << 3,
     kPortMapping = kWindow | kRecord | kListPorts,
+    kPublishing = kWindow | kRecord,
 };
 
 struct OptionSpec {
@@ -42,6 +43,10 @@ constexpr OptionSpec kOptions[] = {
     {"--png", true, kPlot},
     {"--size", true, kPlot},
     {"--list-ports", false, kListPorts},
+    {"--mqtt", true, kPublishing},
+    {"--mqtt-topic", true, kPublishing},
+    {"--mqtt-user", true, kPublishing},
+    {"--mqtt-cafile", true, kPublishing},
 };
 
 // The options that choose a mode other than the window, with how the help names them.
@@ -140,6 +145,30 @@ bool IsToolkitOption(const std::string& arg, bool* takesValue) {
     return false;
 }
 
+// --mqtt and the options that only refine it.
+std::string ParseMqttOptions(std::map<std::string, std::string>& values, MqttSettings* mqtt) {
+    for (const char* refining : {"--mqtt-topic", "--mqtt-user", "--mqtt-cafile"}) {
+        if (values.count(refining) && !values.count("--mqtt")) {
+            return std::string(refining) + " goes with --mqtt HOST[:PORT]; see --help.";
+        }
+    }
+    if (!values.count("--mqtt")) return {};
+    mqtt->caFile = values["--mqtt-cafile"];
+    const std::string broker = values["--mqtt"];
+    if (const std::string error = ParseBrokerAddress(broker, !mqtt->caFile.empty(), mqtt);
+        !error.empty()) {
+        return "--mqtt " + broker + ": " + error;
+    }
+    if (values.count("--mqtt-topic")) {
+        mqtt->topicPrefix = values["--mqtt-topic"];
+        if (const std::string error = CheckTopicPrefix(mqtt->topicPrefix); !error.empty()) {
+            return "--mqtt-topic " + mqtt->topicPrefix + ": " + error;
+        }
+    }
+    mqtt->user = values["--mqtt-user"];
+    return {};
+}
+
 CommandLine Fail(std::string message) {
     CommandLine line;
     line.mode = CommandLine::Mode::Error;
@@ -152,6 +181,9 @@ std::string Misplaced(const OptionSpec& known, unsigned mode) {
     const std::string name = known.name;
     if (known.modes == kPortMapping) {
         return name + " maps a port; " + UsageOf(mode) + " uses none.";
+    }
+    if (known.modes == kPublishing) {
+        return name + " publishes a run; " + UsageOf(mode) + " records none.";
     }
     std::string text = name + " goes with " + UsageOf(known.modes);
     if (mode != kWindow) text += std::string(", not with ") + UsageOf(mode);
@@ -238,6 +270,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (has(name.c_str())) line.comDevices[n - 1] = values[name];
     }
 
+    if (const std::string error = ParseMqttOptions(values, &line.mqtt); !error.empty()) {
+        return Fail(error);
+    }
+
     switch (mode) {
         case kRecord: {
             line.mode = CommandLine::Mode::Record;
@@ -310,6 +346,12 @@ std::string HelpText(const std::string& programName) {
            "                                 Ctrl+C or SIGTERM stops cleanly. A FILE that already\n"
            "                                 holds data is refused unless --overwrite is given.\n"
            "                                 Beside FILE the run writes its record, FILE.json.\n"
+           "  --mqtt HOST[:PORT] [--mqtt-topic PREFIX] [--mqtt-user NAME] [--mqtt-cafile CA]\n"
+           "                                 with the window or --record: publish every reading,\n"
+           "                                 the state and events to an MQTT broker (port 1883,\n"
+           "                                 8883 with --mqtt-cafile, which turns on TLS). PREFIX\n"
+           "                                 defaults to varkel/<host name>/<port name>; the\n"
+           "                                 password comes from VARKEL_MQTT_PASSWORD only.\n"
            "  " +
            p +
            " --plot DATAFILE --png OUT.png [--size WxH]\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/mqtt/MqttSettings.h"
 #include "measure/PortMap.h"
 
 struct CommandLine {
@@ -29,6 +30,11 @@ struct CommandLine {
     int interval = 0;           // seconds, 2 .. 600
     std::int64_t readings = 0;  // stop after this many readings; 0 runs until stopped
     bool overwrite = false;     // a data file that already holds data may be replaced
+
+    // Window and record: --mqtt HOST[:PORT] [--mqtt-topic P] [--mqtt-user U] [--mqtt-cafile F]
+    // (host empty: nothing published; topic empty: the default for the port; the password
+    // is never on the command line).
+    MqttSettings mqtt;
 
     // Plot: --plot DATAFILE --png OUT.png [--size WxH]
     std::string plotFile;

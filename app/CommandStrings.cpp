@@ -20,6 +20,9 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_VIEW_LOG_IMPEDANCE:
             return {QStringLiteral("Show the impedance on a logarithmic axis"),
                     QStringLiteral("Logarithmic Impedance Axis")};
+        case ID_MEASUREMENT_MQTT:
+            return {QStringLiteral("Publish every reading to a lab's MQTT broker"),
+                    QStringLiteral("MQTT Broker")};
         case ID_APP_EXIT:
             return {QStringLiteral("Quit the application; prompts to save documents"),
                     QStringLiteral("Exit")};

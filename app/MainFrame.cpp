@@ -98,6 +98,7 @@ std::vector<CMainFrame::Command> CMainFrame::CommandTable() {
          {},
          [this] { m_pView->OnMeasurementStop(); },
          [this] { return m_pView->IsStopEnabled(); }},
+        {ID_MEASUREMENT_MQTT, "&MQTT Broker...", {}, app(ID_MEASUREMENT_MQTT)},
         {ID_VIEW_TOOLBAR,
          "&Toolbar",
          {},
@@ -180,7 +181,8 @@ void CMainFrame::CreateMenus() {
         {"&File",
          {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR, ID_FILE_EXPORT_IMAGE,
           ID_SEPARATOR, ID_FILE_SAVEDATA, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
-        {"&Measurement", {ID_MEASUREMENT_START, ID_MEASUREMENT_STOP}},
+        {"&Measurement",
+         {ID_MEASUREMENT_START, ID_MEASUREMENT_STOP, ID_SEPARATOR, ID_MEASUREMENT_MQTT}},
         {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE}},
         {"&Help", {ID_APP_ABOUT}},
     };

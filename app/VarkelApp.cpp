@@ -1,6 +1,9 @@
 #include "VarkelApp.h"
 
 #include <QScreen>
+#include <QStatusBar>
+
+#include <cstdlib>
 
 #include "AboutDlg.h"
 #include "CommandIds.h"
@@ -10,6 +13,7 @@
 #include "RecentFileList.h"
 #include "VarkelDoc.h"
 #include "ViewSettings.h"
+#include "app/mqtt/RunPublisher.h"
 #include "app/ports/PortFactory.h"
 #include "measure/Clock.h"
 #include "measure/MeasurementRun.h"
@@ -17,6 +21,34 @@
 #include "view/DialogPrompts.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
+
+namespace {
+// How long a notice of the broker link stays in the status bar.
+constexpr int kWatcherNoticeMs = 20000;
+// How long closing the window waits for the broker to take what is still queued.
+constexpr int kMqttDrainMs = 3000;
+
+// --mqtt on the command line wins for this session (and is not stored); else the profile's.
+// The password only ever comes from the environment or the dialog.
+MqttChoice InitialMqttChoice(const CommandLine& line, const QString& profilePath) {
+    MqttChoice choice;
+    if (line.mqtt.Enabled()) {
+        const QString host = QString::fromStdString(line.mqtt.host);
+        choice.publish = true;
+        choice.broker = (host.contains(QLatin1Char(':')) ? "[" + host + "]" : host) +
+                        QStringLiteral(":%1").arg(line.mqtt.port);
+        choice.topic = QString::fromStdString(line.mqtt.topicPrefix);
+        choice.user = QString::fromStdString(line.mqtt.user);
+        choice.caFile = QString::fromStdString(line.mqtt.caFile);
+    } else {
+        choice = ReadMqttChoice(profilePath);
+    }
+    if (const char* password = std::getenv(kMqttPasswordVariable)) {
+        choice.password = QString::fromLocal8Bit(password);
+    }
+    return choice;
+}
+}  // namespace
 
 CVarkelApp::CVarkelApp(const CommandLine& line)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
@@ -30,7 +62,8 @@ CVarkelApp::CVarkelApp(const CommandLine& line)
                                               m_pRecords->store, m_clock, m_ports, m_factory)),
       m_pDialogPrompts(std::make_unique<DialogPrompts>()),
       m_prompts(*m_pDialogPrompts),
-      m_pRecent(std::make_unique<RecentFileList>(RecentFileList::DefaultProfilePath())) {}
+      m_pRecent(std::make_unique<RecentFileList>(RecentFileList::DefaultProfilePath())),
+      m_mqttChoice(InitialMqttChoice(line, m_pRecent->ProfilePath())) {}
 
 CVarkelApp::CVarkelApp(const CommandLine& line, Clock& clock, SerialPortFactory& factory,
                        UiPrompts& prompts, const QString& profilePath)
@@ -42,7 +75,8 @@ CVarkelApp::CVarkelApp(const CommandLine& line, Clock& clock, SerialPortFactory&
       m_pRun(std::make_unique<MeasurementRun>(m_pRecords->state, m_pRecords->readings,
                                               m_pRecords->store, m_clock, m_ports, m_factory)),
       m_prompts(prompts),
-      m_pRecent(std::make_unique<RecentFileList>(profilePath)) {}
+      m_pRecent(std::make_unique<RecentFileList>(profilePath)),
+      m_mqttChoice(InitialMqttChoice(line, profilePath)) {}
 
 CVarkelApp::~CVarkelApp() = default;
 
@@ -76,6 +110,12 @@ bool CVarkelApp::InitInstance() {
     connect(frame, &CMainFrame::fileDropped, this, &CVarkelApp::OnFileDropped);
     frame->SetRecentFiles(m_pRecent->Entries());
 
+    connect(view, &CVarkelView::watcherNotice, frame, [frame](const QString& text) {
+        // Told once, for a while; the run's own message comes back after it.
+        frame->statusBar()->showMessage(text, kWatcherNoticeMs);
+    });
+    ApplyMqttChoice(m_mqttChoice);
+
     const bool logAxis = ReadLogImpedanceAxis(m_pRecent->ProfilePath());
     frame->Action(ID_VIEW_LOG_IMPEDANCE)->setChecked(logAxis);
     view->SetLogImpedanceAxis(logAxis);
@@ -92,7 +132,38 @@ bool CVarkelApp::InitInstance() {
     return true;
 }
 
-void CVarkelApp::ExitInstance() { m_pRecent->Save(); }
+void CVarkelApp::ExitInstance() {
+    m_pRecent->Save();
+    // The stopped state and what still waits go out, if the broker takes them soon.
+    if (m_pPublisher) m_pPublisher->Close(kMqttDrainMs);
+}
+
+void CVarkelApp::OnMeasurementMqtt() {
+    CMqttDlg dialog(m_mqttChoice, m_pMainFrame.get());
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_mqttChoice = dialog.Choice();
+    // A profile that cannot be written costs only the choice at the next start.
+    WriteMqttChoice(m_pRecent->ProfilePath(), m_mqttChoice);
+    ApplyMqttChoice(m_mqttChoice);
+}
+
+void CVarkelApp::ApplyMqttChoice(const MqttChoice& choice) {
+    CVarkelView* view = View();
+    if (view) view->SetRunWatcher(nullptr);
+    if (m_pPublisher) m_pPublisher->Close(0);
+    m_pPublisher.reset();
+    if (!choice.publish) return;
+    // Only a profile edited by hand or a CA file gone since can get here.
+    if (const QString problem = CMqttDlg::Check(choice); !problem.isEmpty()) {
+        if (m_pMainFrame) {
+            m_pMainFrame->statusBar()->showMessage(
+                QStringLiteral("Not publishing to the MQTT broker: ") + problem, kWatcherNoticeMs);
+        }
+        return;
+    }
+    m_pPublisher = std::make_unique<RunPublisher>(MqttSettingsOf(choice), m_clock);
+    if (view) view->SetRunWatcher(m_pPublisher.get());
+}
 
 void CVarkelApp::OnCommand(int commandId) {
     // The application's commands: the frame's table sends each of them here by its id.
@@ -104,6 +175,7 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_FILE_SAVE_AS, &CVarkelApp::OnFileSaveAs},
         {ID_FILE_EXPORT_IMAGE, &CVarkelApp::OnFileExportImage},
         {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
+        {ID_MEASUREMENT_MQTT, &CVarkelApp::OnMeasurementMqtt},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "MqttDlg.h"
 #include "measure/MeasurementState.h"
 #include "measure/PortMap.h"
 #include "measure/SampleStore.h"
@@ -20,6 +21,7 @@ class Clock;
 class DialogPrompts;
 class MeasurementRun;
 class RecentFileList;
+class RunPublisher;
 class SerialPortFactory;
 class UiPrompts;
 struct CommandLine;
@@ -63,6 +65,11 @@ public:
     void OnFileExportImage();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
+    // Measurement > MQTT Broker: where runs are published, kept in the profile but for the
+    // password, which lasts until the program ends.
+    void OnMeasurementMqtt();
+    // The publisher the runs are watched by now (null: none).
+    RunPublisher* Publisher() const { return m_pPublisher.get(); }
     // The window's run has ended: its data file becomes the document, and a run longer
     // than the live store is shown whole from it.
     void OnRunEnded(const QString& dataFile);
@@ -76,6 +83,8 @@ public:
 
 private:
     void OnCommand(int commandId);
+    // Replaces the publisher by one for choice (none when it does not publish).
+    void ApplyMqttChoice(const MqttChoice& choice);
 
     QString m_strDocumentFile;
     std::unique_ptr<Clock> m_pOwnClock;
@@ -89,6 +98,10 @@ private:
     UiPrompts& m_prompts;
     std::unique_ptr<RecentFileList> m_pRecent;
     std::unique_ptr<CVarkelDoc> m_pDoc;
+    // Where runs are published; from the command line (--mqtt) or the profile. Outlives the
+    // view, which tells it of a run it ends when destroyed.
+    MqttChoice m_mqttChoice;
+    std::unique_ptr<RunPublisher> m_pPublisher;
     // Destroyed first: the view's destructor ends a running measurement on the run above.
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

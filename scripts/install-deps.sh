@@ -24,6 +24,9 @@ packages=(
   # the window on a real X server scaled 2x, looked at through a screenshot (ImageMagick's
   # import)
   xvfb xdotool imagemagick
+  # publishing to an MQTT broker (libmosquitto), and its tests: a real broker, its password
+  # tool, and openssl for the test's own certificates
+  libmosquitto-dev mosquitto mosquitto-clients openssl
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

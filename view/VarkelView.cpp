@@ -16,6 +16,7 @@
 #include "UiPrompts.h"
 #include "measure/MeasurementRun.h"
 #include "measure/RunSummary.h"
+#include "measure/RunWatcher.h"
 
 namespace {
 // One flag for the process: only the first paint of the first view asks for the timer, and
@@ -70,6 +71,10 @@ void CVarkelView::OnMeasurementStart() {
     StartMeasurement();
     // The run's time zero: set again after the sequence, whatever its outcome.
     m_run.SetTimeZero();
+    if (m_pWatcher && m_run.IsMeasuring()) {
+        m_pWatcher->RunBegan(m_run);
+        TellWatcherNotices();
+    }
     // The dialogs are gone: the keyboard belongs to the main window again (without a window
     // manager nobody else gives it back).
     window()->activateWindow();
@@ -171,6 +176,10 @@ void CVarkelView::OnMeasurementStop() {
 void CVarkelView::StopMeasurement(RunEnd why) {
     if (!m_run.IsMeasuring()) return;
     m_run.StopMeasurement(why);
+    if (m_pWatcher) {
+        m_pWatcher->RunEnded(m_run);
+        TellWatcherNotices();
+    }
     m_bRunSummaryShown = true;
     emit commandStateChanged();
     PublishRunStatus();
@@ -182,6 +191,10 @@ void CVarkelView::OnTimer() {
     // Also while idle: lines an ended run could not write are retried every second.
     const bool measuring = m_run.IsMeasuring();
     const TickReport tick = m_run.OnTimer();
+    if (m_pWatcher) {
+        if (measuring) m_pWatcher->Ticked(m_run, m_readings, tick);
+        TellWatcherNotices();
+    }
     if (!measuring && tick.events.empty()) return;
     // No box interrupts a run: a lost or returning device is told in the status bar.
     m_warnings.Update(tick);
@@ -204,6 +217,17 @@ QString CVarkelView::RunAlertMessage() const {
     if (m_run.IsMeasuring()) return QString::fromStdString(FormatRunAlert(state, m_warnings));
     if (state.pendingLines > 0) return QString::fromStdString(FormatWaitingLines(state));
     return {};
+}
+
+void CVarkelView::SetRunWatcher(RunWatcher* watcher) {
+    m_pWatcher = watcher;
+    if (m_pWatcher && m_run.IsMeasuring()) m_pWatcher->RunBegan(m_run);
+}
+
+void CVarkelView::TellWatcherNotices() {
+    for (const std::string& notice : m_pWatcher->TakeNotices()) {
+        emit watcherNotice(QString::fromStdString(notice));
+    }
 }
 
 void CVarkelView::PublishRunStatus() {

@@ -15,6 +15,7 @@
 #include "RunStatusText.h"
 #include "measure/MeasurementRun.h"
 
+class RunWatcher;
 class UiPrompts;
 struct Readings;
 struct RecordedRun;
@@ -48,6 +49,10 @@ public:
     bool IsStartEnabled() const;
     bool IsStopEnabled() const;
     bool IsMeasuring() const { return !IsStartEnabled(); }
+
+    // Another front end watching the run (null: none); told at once of a run going on. It
+    // must outlive the view or be taken away first.
+    void SetRunWatcher(RunWatcher* watcher);
 
     // One tick of the one-second timer; the timer event calls it, tests too.
     void OnTimer();
@@ -103,6 +108,8 @@ signals:
     // the window closes (nobody looks at the document again) or the view is destroyed.
     void runStarted(const QString& dataFile);
     void runEnded(const QString& dataFile);
+    // The run's watcher has something to tell a person (the broker unreachable, lost, back).
+    void watcherNotice(const QString& text);
     // The sample readout changed (see SampleReadout).
     void sampleReadoutChanged(const QString& text);
 
@@ -124,6 +131,8 @@ protected:
 private:
     void StartTimerOnFirstPaint();
     void PublishRunStatus();
+    // Hands on what the watcher has to say.
+    void TellWatcherNotices();
     void ShowLinesWaitingWarning(const std::string& detail);
     SampleSeries ShownSamples() const;
     const Readings& ShownReadings() const;
@@ -143,6 +152,7 @@ private:
     RunWarnings m_warnings;
     bool m_bRunSummaryShown = false;  // the status bar sums up the run that just ended
     int m_nTimerId = 0;
+    RunWatcher* m_pWatcher = nullptr;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
     ChartMappings m_drawn;  // of the back buffer's last paint, in logical pixels

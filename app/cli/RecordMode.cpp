@@ -3,7 +3,9 @@
 
 #include <QCoreApplication>
 #include <clocale>
+#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "CliModes.h"
 #include "MessageStream.h"
@@ -12,8 +14,25 @@
 #include "Recording.h"
 #include "StopRequest.h"
 #include "app/CommandLine.h"
+#include "app/mqtt/RunPublisher.h"
 #include "app/ports/PortFactory.h"
 #include "measure/Clock.h"
+
+namespace {
+// How long the end of a run waits for the broker to take what is still queued: bounded, so
+// a slow broker cannot hold the program, and only while it is connected.
+constexpr int kMqttDrainMs = 5000;
+
+std::unique_ptr<RunPublisher> PublisherFor(const CommandLine& line, Clock& clock) {
+    if (!line.mqtt.Enabled()) return nullptr;
+    MqttSettings settings = line.mqtt;
+    if (settings.topicPrefix.empty()) {
+        settings.topicPrefix = DefaultTopicPrefix(LocalHostName(), line.port);
+    }
+    if (const char* password = std::getenv(kMqttPasswordVariable)) settings.password = password;
+    return std::make_unique<RunPublisher>(std::move(settings), clock);
+}
+}  // namespace
 
 int RecordFromCommandLine(const CommandLine& line) {
     PrefixedLineStream err(std::cerr);
@@ -39,5 +58,12 @@ int RecordFromCommandLine(const CommandLine& line) {
     request.port = line.port;
     request.interval = line.interval;
     request.readings = line.readings;
-    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested);
+    const std::unique_ptr<RunPublisher> publisher = PublisherFor(line, clock);
+    const int status = RunRecording(request, ports, factory, clock, std::cout, err, StopRequested,
+                                    publisher.get());
+    if (publisher) {
+        publisher->Close(kMqttDrainMs);
+        for (const std::string& notice : publisher->TakeNotices()) err << notice << std::endl;
+    }
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
 #include "measure/RunSummary.h"
+#include "measure/RunWatcher.h"
 #include "measure/StatusText.h"
 
 namespace {
@@ -87,11 +88,16 @@ private:
     const std::string& m_strFile;
     std::string m_strPort;
 };
+
+void TellNotices(RunWatcher* watcher, std::ostream& err) {
+    if (!watcher) return;
+    for (const std::string& notice : watcher->TakeNotices()) err << notice << std::endl;
+}
 }  // namespace
 
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested) {
+                 const std::function<bool()>& stopRequested, RunWatcher* watcher) {
     MeasurementState state;
     Readings readings;
     auto store = std::make_unique<SampleStore>();  // 1.5 MiB: not on the stack
@@ -125,11 +131,14 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     const std::string port = PortLabel(run.PortName(), run.DevicePath());
     err << "Recording from " << port << " every " << request.interval << " s into " << request.file
         << "; Ctrl+C stops." << std::endl;
+    if (watcher) watcher->RunBegan(run);
 
     WarningReporter warnings(err, request.file, port);
     RunEnd why = RunEnd::Signal;
     while (WaitForTick(clock, originMs, stopRequested)) {
         const TickReport tick = run.OnTimer();
+        if (watcher) watcher->Ticked(run, readings, tick);
+        TellNotices(watcher, err);
         if (!tick.readingDue) continue;
         if (tick.Has(RunEventKind::ReadingAnswered)) out << FormatStatusLine(readings) << std::endl;
         warnings.Report(tick);
@@ -148,6 +157,8 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     }
     run.StopMeasurement(why);  // writes what it can of the waiting lines
     ReportRecordProblem(err, run.RecordProblem());
+    if (watcher) watcher->RunEnded(run);
+    TellNotices(watcher, err);
     err << "Run ended: " << FormatRunCounts(run) << "." << std::endl;
     const DataFile::Status& flushed = run.LastFileStatus();
     if (flushed.pending > 0) {

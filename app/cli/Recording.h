@@ -12,6 +12,7 @@
 
 class Clock;
 class PortMap;
+class RunWatcher;
 class SerialPortFactory;
 
 struct RecordRequest {
@@ -35,7 +36,8 @@ constexpr int kExitNoReading = 4;   // not one reading was answered (3 wins over
 // the device and goes on); kExitNoReading when the amplifier answered not one reading. out
 // gets the status line of every recorded reading; err gets
 // every failure and warning as it happens. stopRequested is polled at least every 50 ms of
-// clock time while waiting for the next tick.
+// clock time while waiting for the next tick. A watcher (may be null) is told of the run as
+// it goes; what it has to tell a person goes to err, at the latest a second after.
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested);
+                 const std::function<bool()>& stopRequested, RunWatcher* watcher = nullptr);

@@ -85,6 +85,16 @@ TEST(CommandLine, ModesAndTheirOptions) {
          Mode::Error,
          "--readings"},
         {{"--list-ports", "extra.txt"}, Mode::Error, "Unexpected argument extra.txt"},
+        // Publishing: with the window or a recording; the refining options need --mqtt.
+        {{"--mqtt", "lab:1884", "--mqtt-topic", "a/b", "--mqtt-user", "u"}, Mode::Window, ""},
+        {{"--record", "a.txt", "--port", "sim", "--interval", "2", "--mqtt", "lab"},
+         Mode::Record,
+         ""},
+        {{"--mqtt-user", "u"}, Mode::Error, "--mqtt-user goes with --mqtt HOST[:PORT]"},
+        {{"--mqtt", "lab:0"}, Mode::Error, "--mqtt lab:0: the port \"0\" is not a number"},
+        {{"--mqtt", "lab", "--mqtt-topic", "a/#"}, Mode::Error, "--mqtt-topic a/#: "},
+        {{"--mqtt", "lab", "--mqtt-topic", "/a"}, Mode::Error, "must not begin or end"},
+        {{"--mqtt", "--mqtt-user", "u"}, Mode::Error, "--mqtt needs a value"},
     };
     for (const Case& c : cases) {
         std::string joined;
@@ -153,6 +163,8 @@ TEST(CommandLine, AnOptionOfAnotherModeIsRefusedByName) {
         {&window, {"--overwrite"}, "--overwrite goes with --record"},
         {&window, {"--readings", "3"}, "--readings goes with --record"},
         {&window, {"--png", "b.png"}, "--png goes with --plot"},
+        {&plot, {"--mqtt", "lab"}, "--mqtt publishes a run; --plot DATAFILE records none."},
+        {&listPorts, {"--mqtt-cafile", "ca.crt"}, "--mqtt-cafile publishes a run"},
     };
     for (const Case& c : cases) {
         // Before and after the mode's own options: the order must not matter.
@@ -197,6 +209,22 @@ TEST(CommandLine, ValuesReachTheirFields) {
     EXPECT_EQ(ParseCommandLine({"--plot", "in.txt", "--png", "o.png"}).width, 1200);
 
     EXPECT_EQ(ParseCommandLine({"run.vkl"}).documentFile, "run.vkl");
+
+    // 1883, or 8883 once TLS is asked for; the password never comes from here.
+    const CommandLine plain = ParseCommandLine({"--mqtt", "broker.lab"});
+    EXPECT_EQ(plain.mqtt.host, "broker.lab");
+    EXPECT_EQ(plain.mqtt.port, 1883);
+    EXPECT_EQ(plain.mqtt.topicPrefix, "");
+    EXPECT_EQ(plain.mqtt.caFile, "");
+    const CommandLine tls = ParseCommandLine(
+        {"--record", "o.txt", "--port", "sim", "--interval", "2", "--mqtt-cafile", "ca.crt",
+         "--mqtt", "broker.lab", "--mqtt-topic", "lab/bench 3", "--mqtt-user", "bench"});
+    EXPECT_EQ(tls.mqtt.port, 8883);
+    EXPECT_EQ(tls.mqtt.caFile, "ca.crt");
+    EXPECT_EQ(tls.mqtt.topicPrefix, "lab/bench 3");
+    EXPECT_EQ(tls.mqtt.user, "bench");
+    EXPECT_EQ(tls.mqtt.password, "");
+    EXPECT_FALSE(ParseCommandLine({"--plot", "in.txt", "--png", "o.png"}).mqtt.Enabled());
 }
 
 TEST(CommandLine, PortMappingFollowsSimulateThenEachComOption) {
@@ -222,7 +250,7 @@ TEST(CommandLine, HelpExplainsThePortOptions) {
     for (const char* needle :
          {"--com1 DEVICE", "--simulate", "/dev/ttyS1", "--record FILE", "--plot DATAFILE", "sim",
           "-h | --help", "--overwrite", "--list-ports", "FILE.json", "Exit status: 0",
-          "2 a command-line error"}) {
+          "2 a command-line error", "--mqtt HOST[:PORT]", "VARKEL_MQTT_PASSWORD"}) {
         EXPECT_NE(help.find(needle), std::string::npos) << needle;
     }
 }

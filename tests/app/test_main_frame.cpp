@@ -81,7 +81,7 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
     QCOMPARE(top[2]->text(), QString("&View"));
     QCOMPARE(top[3]->text(), QString("&Help"));
     QCOMPARE(ItemTexts(f.frame->Menu(0)), kFileMenu);
-    QCOMPARE(ItemTexts(f.frame->Menu(1)), (QStringList{"Start", "Stop"}));
+    QCOMPARE(ItemTexts(f.frame->Menu(1)), (QStringList{"Start", "Stop", "-", "&MQTT Broker..."}));
     QCOMPARE(ItemTexts(f.frame->Menu(2)),
              (QStringList{"&Toolbar", "&Status Bar", "-", "&Logarithmic Impedance Axis"}));
     QCOMPARE(ItemTexts(f.frame->Menu(3)), (QStringList{"&About Varkel..."}));
@@ -94,6 +94,7 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
                                             {ID_APP_EXIT, "E&xit"},
                                             {ID_MEASUREMENT_START, "Start"},
                                             {ID_MEASUREMENT_STOP, "Stop"},
+                                            {ID_MEASUREMENT_MQTT, "&MQTT Broker..."},
                                             {ID_VIEW_TOOLBAR, "&Toolbar"},
                                             {ID_VIEW_STATUS_BAR, "&Status Bar"},
                                             {ID_VIEW_LOG_IMPEDANCE, "&Logarithmic Impedance Axis"},
