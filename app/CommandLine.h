@@ -30,11 +30,12 @@ struct CommandLine {
     std::int64_t readings = 0;  // stop after this many readings; 0 runs until stopped
     bool overwrite = false;     // a data file that already holds data may be replaced
 
-    // Plot: --plot DATAFILE --png OUT.png [--size WxH]
+    // Plot: --plot DATAFILE --png OUT.png [--size WxH] [--clock-time]
     std::string plotFile;
     std::string pngFile;
     int width = 1200;
     int height = 800;
+    bool clockTime = false;  // the time axis as the local clock, from the run record
 };
 
 // args excludes the program name. Every option belongs to the modes it has an effect in;

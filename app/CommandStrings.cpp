@@ -20,6 +20,9 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_VIEW_LOG_IMPEDANCE:
             return {QStringLiteral("Show the impedance on a logarithmic axis"),
                     QStringLiteral("Logarithmic Impedance Axis")};
+        case ID_VIEW_CLOCK_TIME:
+            return {QStringLiteral("Label the time axis with the local time of day"),
+                    QStringLiteral("Clock Time Axis")};
         case ID_APP_EXIT:
             return {QStringLiteral("Quit the application; prompts to save documents"),
                     QStringLiteral("Exit")};

@@ -63,6 +63,7 @@ public:
     void OnFileExportImage();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
+    void OnViewClockTimeAxis();
     // The window's run has ended: its data file becomes the document, and a run longer
     // than the live store is shown whole from it.
     void OnRunEnded(const QString& dataFile);
