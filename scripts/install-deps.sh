@@ -21,6 +21,8 @@ packages=(
   dpkg-dev file man-db groff-base appstream desktop-file-utils
   # the layout check of CI (scripts/check-format.sh)
   clang-format
+  # the window's keys end to end: a virtual X server, xdotool, and import to grab it
+  xvfb xdotool imagemagick
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
