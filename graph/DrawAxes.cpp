@@ -133,7 +133,9 @@ BOOL CGraph::DrawAxes() {
         // widens those.
         if (m_dXMax == m_dXMin && std::fabs(m_dXMin) <= kAxisLimit)
             WidenEmptyRange(m_dXMin, m_dXMax);
-        if (m_dYMax == m_dYMin && std::fabs(m_dYMin) <= kAxisLimit)
+        // A logarithmic axis widens its own way (CalcLabelledAxis): by a share of a decade.
+        if (m_dYMax == m_dYMin && std::fabs(m_dYMin) <= kAxisLimit &&
+            m_yLabelling.kind != AxisKind::LogOhm)
             WidenEmptyRange(m_dYMin, m_dYMax);
 
         if (!m_strXTitle.empty()) A.bottom -= nTitleHeight;

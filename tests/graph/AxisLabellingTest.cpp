@@ -230,3 +230,21 @@ TEST(TickLabels, NeverOverlapInAnySize) {
         }
     }
 }
+
+// One impedance on a logarithmic axis: a fifth of a decade around it, ticked in ohms, rather
+// than the dozen decades an empty linear range would widen to.
+TEST(TickLabels, ALogarithmicAxisOverOneValueSpansAFifthOfADecade) {
+    const double x[] = {0.0, 1.0};
+    const double y[] = {std::log10(25000.0), std::log10(25000.0)};
+    RecordingDC dc;
+    CGraph chart(&dc, CRect{0, 0, 400, 300});
+    chart.AddSeries(2, x, y, 0, 1, 1, 1, 1, nullptr, nullptr);
+    chart.m_yLabelling.kind = AxisKind::LogOhm;
+    ASSERT_TRUE(chart.Plot());
+    EXPECT_NEAR(chart.m_dYMin, std::log10(25000.0) - 0.1, 1e-12);
+    EXPECT_NEAR(chart.m_dYMax, std::log10(25000.0) + 0.1, 1e-12);
+    int ohmLabels = 0;
+    for (const RecordedCall& call : dc.Calls())
+        ohmLabels += call.op == "TextOut" && call.text.back() == 'k';
+    EXPECT_GE(ohmLabels, 3);
+}
