@@ -17,6 +17,7 @@
 
 #include "ViewFixture.h"
 #include "view/ChartNavigation.h"
+#include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
 
@@ -293,6 +294,26 @@ void ViewNavigationTest::aLiveRunKeepsAZoomedViewStill() {
     QCOMPARE(f.view.DrawnCharts().impedance.xMin, zoomed.impedance.xMin);
     QCOMPARE(f.view.DrawnCharts().impedance.xMax, zoomed.impedance.xMax);
     QCOMPARE(f.view.DrawnCharts().phase.yMax, zoomed.phase.yMax);
+
+    // The time axes say that the view no longer follows the run: the picture is the one drawn
+    // with that note, not the one without it.
+    QImage shown(f.view.size(), QImage::Format_RGB32);
+    f.view.Render(shown);
+    ChartViews noted = f.view.Views();
+    noted.notFollowing = true;
+    QImage withNote(f.view.size(), QImage::Format_RGB32);
+    RenderMeasurement(withNote, f.readings, SeriesOf(*f.store), noted);
+    ChartViews unnoted = noted;
+    unnoted.notFollowing = false;
+    QImage withoutNote(f.view.size(), QImage::Format_RGB32);
+    RenderMeasurement(withoutNote, f.readings, SeriesOf(*f.store), unnoted);
+    QCOMPARE(shown, withNote);
+    QVERIFY(shown != withoutNote);
+    // Home follows the run again, without the note.
+    QTest::keyClick(&f.view, Qt::Key_Home);
+    f.view.Render(shown);
+    RenderMeasurement(withoutNote, f.readings, SeriesOf(*f.store), f.view.Views());
+    QCOMPARE(shown, withoutNote);
     f.view.OnMeasurementStop();
 }
 
