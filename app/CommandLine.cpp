@@ -42,6 +42,7 @@ constexpr OptionSpec kOptions[] = {
     {"--plot", true, kPlot},
     {"--png", true, kPlot},
     {"--size", true, kPlot},
+    {"--clock-time", false, kPlot},
     {"--list-ports", false, kListPorts},
     {"--mqtt", true, kPublishing},
     {"--mqtt-topic", true, kPublishing},
@@ -318,6 +319,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 return Fail("--size needs WIDTHxHEIGHT in pixels, each 1 to " +
                             std::to_string(kMaxImageSide) + ", like 1200x800.");
             }
+            line.clockTime = has("--clock-time");
             break;
         case kListPorts: line.mode = CommandLine::Mode::ListPorts; break;
         default: break;
@@ -354,9 +356,11 @@ std::string HelpText(const std::string& programName) {
            "                                 password comes from VARKEL_MQTT_PASSWORD only.\n"
            "  " +
            p +
-           " --plot DATAFILE --png OUT.png [--size WxH]\n"
+           " --plot DATAFILE --png OUT.png [--size WxH] [--clock-time]\n"
            "                                 draw the two charts of a data file into an image\n"
-           "                                 (default 1200x800)\n"
+           "                                 (default 1200x800); --clock-time labels the time\n"
+           "                                 axis with the local time of day, from the run\n"
+           "                                 record DATAFILE.json\n"
            "  " +
            p +
            " --list-ports           list the serial devices found and the COMn each serves\n"

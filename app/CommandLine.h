@@ -36,11 +36,12 @@ struct CommandLine {
     // is never on the command line).
     MqttSettings mqtt;
 
-    // Plot: --plot DATAFILE --png OUT.png [--size WxH]
+    // Plot: --plot DATAFILE --png OUT.png [--size WxH] [--clock-time]
     std::string plotFile;
     std::string pngFile;
     int width = 1200;
     int height = 800;
+    bool clockTime = false;  // the time axis as the local clock, from the run record
 };
 
 // args excludes the program name. Every option belongs to the modes it has an effect in;

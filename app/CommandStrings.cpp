@@ -23,6 +23,9 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_MEASUREMENT_MQTT:
             return {QStringLiteral("Publish every reading to a lab's MQTT broker"),
                     QStringLiteral("MQTT Broker")};
+        case ID_VIEW_CLOCK_TIME:
+            return {QStringLiteral("Label the time axis with the local time of day"),
+                    QStringLiteral("Clock Time Axis")};
         case ID_APP_EXIT:
             return {QStringLiteral("Quit the application; prompts to save documents"),
                     QStringLiteral("Exit")};

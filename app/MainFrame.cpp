@@ -117,6 +117,12 @@ std::vector<CMainFrame::Command> CMainFrame::CommandTable() {
          app(ID_VIEW_LOG_IMPEDANCE),
          {},
          true},
+        {ID_VIEW_CLOCK_TIME,
+         "&Clock Time Axis",
+         {},
+         app(ID_VIEW_CLOCK_TIME),
+         [this] { return m_pView->ClockTimeUnavailableReason().isEmpty(); },
+         true},
         {ID_APP_ABOUT, "&About Varkel...", {}, app(ID_APP_ABOUT)},
         // Reached by keys alone.
         {ID_FILE_NEW, {}, Keys{QKeySequence(Qt::CTRL | Qt::Key_N)}, app(ID_FILE_NEW)},
@@ -183,7 +189,9 @@ void CMainFrame::CreateMenus() {
           ID_SEPARATOR, ID_FILE_SAVEDATA, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
         {"&Measurement",
          {ID_MEASUREMENT_START, ID_MEASUREMENT_STOP, ID_SEPARATOR, ID_MEASUREMENT_MQTT}},
-        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE}},
+        {"&View",
+         {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE,
+          ID_VIEW_CLOCK_TIME}},
         {"&Help", {ID_APP_ABOUT}},
     };
     for (const auto& [title, items] : layout) {
@@ -294,6 +302,11 @@ void CMainFrame::UpdateCommandUI() {
             Action(command.id)->setEnabled(command.enabledWhen());
         }
     }
+    // A disabled Clock Time Axis says why, where the pointer rests on it.
+    const QString why = m_pView->ClockTimeUnavailableReason();
+    const QString tip = why.isEmpty() ? CommandStringsFor(ID_VIEW_CLOCK_TIME).prompt : why;
+    Action(ID_VIEW_CLOCK_TIME)->setStatusTip(tip);
+    Action(ID_VIEW_CLOCK_TIME)->setToolTip(tip);
 }
 
 void CMainFrame::SetRecentFiles(const QStringList& paths) {
@@ -319,7 +332,10 @@ void CMainFrame::SetRecentFiles(const QStringList& paths) {
 
 void CMainFrame::ShowPrompt(int commandId) {
     m_bPromptShown = true;
-    m_strPrompt = CommandStringsFor(commandId).prompt;
+    // A command may say for the moment what it does or why it cannot (its status tip).
+    const QAction* action = m_actions.value(commandId);
+    m_strPrompt = action && !action->statusTip().isEmpty() ? action->statusTip()
+                                                           : CommandStringsFor(commandId).prompt;
     UpdateMessagePane();
 }
 

@@ -91,9 +91,11 @@ bool CVarkelApp::InitInstance() {
     CVarkelDoc* doc = m_pDoc.get();
     connect(doc, &CVarkelDoc::titleChanged, frame, &CMainFrame::SetDocumentTitle);
     connect(doc, &CVarkelDoc::shownRunChanged, view,
-            [view](std::shared_ptr<const RecordedRun> run) {
+            [view, doc](std::shared_ptr<const RecordedRun> run) {
                 if (run) {
-                    view->ShowRecordedRun(std::move(run));
+                    // Its record beside it, if any, gives the run's clock time.
+                    view->ShowRecordedRun(std::move(run),
+                                          ReadRunStart(doc->RunFile().toStdString()));
                 } else {
                     view->ShowLiveRun();
                 }
@@ -119,6 +121,9 @@ bool CVarkelApp::InitInstance() {
     const bool logAxis = ReadLogImpedanceAxis(m_pRecent->ProfilePath());
     frame->Action(ID_VIEW_LOG_IMPEDANCE)->setChecked(logAxis);
     view->SetLogImpedanceAxis(logAxis);
+    const bool clockAxis = ReadClockTimeAxis(m_pRecent->ProfilePath());
+    frame->Action(ID_VIEW_CLOCK_TIME)->setChecked(clockAxis);
+    view->SetClockTimeAxis(clockAxis);
 
     m_pDoc->OnNewDocument();
     // A file that is not a run is said so; the window opens empty all the same, so the user
@@ -176,6 +181,7 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_FILE_EXPORT_IMAGE, &CVarkelApp::OnFileExportImage},
         {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
         {ID_MEASUREMENT_MQTT, &CVarkelApp::OnMeasurementMqtt},
+        {ID_VIEW_CLOCK_TIME, &CVarkelApp::OnViewClockTimeAxis},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {
@@ -254,4 +260,10 @@ void CVarkelApp::OnViewLogImpedanceAxis() {
     View()->SetLogImpedanceAxis(on);
     // A profile that cannot be written costs only the choice at the next start.
     WriteLogImpedanceAxis(m_pRecent->ProfilePath(), on);
+}
+
+void CVarkelApp::OnViewClockTimeAxis() {
+    const bool on = m_pMainFrame->Action(ID_VIEW_CLOCK_TIME)->isChecked();
+    View()->SetClockTimeAxis(on);
+    WriteClockTimeAxis(m_pRecent->ProfilePath(), on);
 }

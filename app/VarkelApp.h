@@ -65,6 +65,7 @@ public:
     void OnFileExportImage();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
+    void OnViewClockTimeAxis();
     // Measurement > MQTT Broker: where runs are published, kept in the profile but for the
     // password, which lasts until the program ends.
     void OnMeasurementMqtt();

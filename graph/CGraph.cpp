@@ -27,6 +27,8 @@ void CGraph::Init() {
     m_crFill = RGB(255, 255, 255);
     m_crBackground = RGB(255, 255, 255);
     m_dScale = 1.0;
+    m_xLabelling = AxisLabelling();
+    m_yLabelling = AxisLabelling();
 }
 
 void CGraph::AddSeries(int nCount, const void* pXData, const void* pYData, int nStyle, int nXType,

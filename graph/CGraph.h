@@ -14,6 +14,7 @@
 #include "graph/CDC.h"
 #include "graph/GraphAccessors.h"
 #include "graph/GraphMarkers.h"
+#include "graph/TickList.h"
 
 // One series: point i reads x element i * nXStride and y element i * nYStride.
 struct GraphSeries {
@@ -71,9 +72,9 @@ public:
     ~CGraph() = default;
 
     // Restores the defaults: ranges 0..1, scale 1, margin divisors 40, no series, empty
-    // titles, black foreground, white fill and background. Leaves the surface, the
-    // rectangle, the pixel ratio, the accessor table, the series records and m_bFixedRange
-    // alone.
+    // titles, black foreground, white fill and background, linear axes. Leaves the surface,
+    // the rectangle, the pixel ratio, the accessor table, the series records and
+    // m_bFixedRange alone.
     void Init();
 
     // Appends one series; from the eleventh on, calls are ignored. Type codes outside 0..12
@@ -178,6 +179,10 @@ public:
     COLORREF m_crForeground = RGB(0, 0, 0);
     COLORREF m_crFill = RGB(255, 255, 255);
     COLORREF m_crBackground = RGB(255, 255, 255);
+    // How each axis chooses and labels its ticks; Init makes both Linear. The ranges stay in
+    // plotted units whatever the kind: log10 of ohms for LogOhm, minutes for Clock.
+    AxisLabelling m_xLabelling;
+    AxisLabelling m_yLabelling;
 
 private:
     // Whether the previous and the current point lie beyond the same edge of the range box.
@@ -188,6 +193,14 @@ private:
                (m_dPrevY > m_dYMax && m_dCurY > m_dYMax);
     }
     void AutoRange();
+    // The label room of a LogOhm or Clock axis over its present range (see CalcAxisTicks),
+    // after making the range one its ticks can be chosen on.
+    int CalcLabelledAxis(int chAxis, const AxisLabelling& labelling, double& dMin, double& dMax);
+    // The ticks axis chAxis draws, as few as it takes for no two labels to overlap at the
+    // mapping DrawAxes settled. Linear axes keep the step CalcAxisTicks chose and label every
+    // 1st, 2nd, 5th, 10th... tick of it.
+    void ChooseDrawnTicks(int chAxis, double dFirst, double dLast, double dStep, int nGap,
+                          TickList& ticks);
     void PlotSeries(const GraphSeries& series);
     void PlotSeriesClipped(const GraphSeries& series);
 };

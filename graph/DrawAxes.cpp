@@ -5,17 +5,110 @@
 #include "graph/AxisTicks.h"
 #include "graph/CGraph.h"
 #include "graph/ChartText.h"
+#include "graph/ClockTicks.h"
+#include "graph/LogOhmTicks.h"
 
 namespace {
 
 constexpr int kMinDataArea = 10;  // logical pixels, each way
 constexpr double kOneThird = 1.0 / 3.0;
+// How much sparser a crowded axis may get before it settles for what it has.
+constexpr int kMaxThinning = 40;
+// A logarithmic axis over one value shows a fifth of a decade around it.
+constexpr double kEmptyLogHalfWidth = 0.1;
 
 int TitleLength(const std::string& str) {
     return static_cast<int>(std::min<std::size_t>(str.size(), INT_MAX));
 }
 
+bool ListTicks(const AxisLabelling& labelling, double dMin, double dMax, int level,
+               TickList& ticks) {
+    if (labelling.kind == AxisKind::Clock) return ClockTicks(dMin, dMax, labelling, level, ticks);
+    return LogOhmTicks(dMin, dMax, level, ticks);
+}
+
+// The n-th of 1, 2, 5, 10, 20, 50...
+double EveryNth(int n) {
+    static constexpr double kMantissas[] = {1, 2, 5};
+    return kMantissas[n % 3] * std::pow(10.0, n / 3);
+}
+
+// Tick pixels round to the nearest pixel, where data points truncate.
+int TickX(const CGraph& g, double v) {
+    return TruncToPixel((v - g.m_dXMin) * g.m_dXFactor + g.m_nOriginX + 0.5);
+}
+int TickY(const CGraph& g, double v) {
+    return TruncToPixel(g.m_nOriginY - (v - g.m_dYMin) * g.m_dYFactor + 0.5);
+}
+
 }  // namespace
+
+int CGraph::CalcLabelledAxis(int chAxis, const AxisLabelling& labelling, double& dMin,
+                             double& dMax) {
+    if (labelling.kind == AxisKind::LogOhm && dMin == dMax && std::fabs(dMin) < 300) {
+        dMin -= kEmptyLogHalfWidth;
+        dMax += kEmptyLogHalfWidth;
+    }
+    MakeSteppableRange(dMin, dMax, 3);
+    TickList ticks;
+    ListTicks(labelling, dMin, dMax, 0, ticks);
+    int nRoom = 0;
+    for (int i = 0; i < ticks.count; ++i) {
+        const CSize size = MeasureText(m_pDC, ticks.label[i], ticks.length[i]);
+        nRoom = std::max(nRoom, chAxis == 'x' ? size.cy : size.cx);
+    }
+    return nRoom + 6;
+}
+
+void CGraph::ChooseDrawnTicks(int chAxis, double dFirst, double dLast, double dStep, int nGap,
+                              TickList& ticks) {
+    const AxisLabelling& labelling = chAxis == 'x' ? m_xLabelling : m_yLabelling;
+    const bool bLinear = labelling.kind == AxisKind::Linear;
+    TickList candidate;
+    for (int level = 0; level < kMaxThinning; ++level) {
+        candidate.count = 0;
+        if (bLinear) {
+            // The walk of the ticks CalcAxisTicks chose, keeping those on multiples of a
+            // larger step; the body runs at least once and never more than kMaxTicks times.
+            const double every = EveryNth(level);
+            char szLabel[kTickLabelSize];
+            double v = dFirst;
+            int n = 0;
+            do {
+                if (std::fmod(std::round(v / dStep), every) == 0) {
+                    FormatTickLabel(szLabel, v, dStep);
+                    if (!candidate.Add(v, szLabel)) break;
+                }
+                v += dStep;
+            } while (++n < kMaxTicks && v < dLast + dStep * kOneThird);
+            if (candidate.count == 0) break;
+        } else if (!ListTicks(labelling, chAxis == 'x' ? m_dXMin : m_dYMin,
+                              chAxis == 'x' ? m_dXMax : m_dYMax, level, candidate)) {
+            break;
+        }
+        ticks = candidate;
+        // Each label's extent along the axis, in order along it, must leave nGap to the next.
+        bool bFits = true;
+        int nPrevEnd = 0;
+        for (int i = 0; i < ticks.count && bFits; ++i) {
+            const CSize size = MeasureText(m_pDC, ticks.label[i], ticks.length[i]);
+            int nLow = 0, nHigh = 0;
+            if (chAxis == 'x') {
+                const int px = TickX(*this, ticks.value[i]);
+                nLow = px - size.cx / 2;
+                nHigh = nLow + size.cx;
+            } else {
+                // Upwards along the axis: pixel rows run the other way.
+                const int py = TickY(*this, ticks.value[i]);
+                nLow = -(py - size.cy / 2 + size.cy);
+                nHigh = nLow + size.cy;
+            }
+            if (i > 0 && nLow < nPrevEnd + nGap) bFits = false;
+            nPrevEnd = nHigh;
+        }
+        if (bFits) return;
+    }
+}
 
 BOOL CGraph::DrawAxes() {
     // Every layout sum below stays far from the int limits only for rectangles in range.
@@ -40,7 +133,9 @@ BOOL CGraph::DrawAxes() {
         // widens those.
         if (m_dXMax == m_dXMin && std::fabs(m_dXMin) <= kAxisLimit)
             WidenEmptyRange(m_dXMin, m_dXMax);
-        if (m_dYMax == m_dYMin && std::fabs(m_dYMin) <= kAxisLimit)
+        // A logarithmic axis widens its own way (CalcLabelledAxis): by a share of a decade.
+        if (m_dYMax == m_dYMin && std::fabs(m_dYMin) <= kAxisLimit &&
+            m_yLabelling.kind != AxisKind::LogOhm)
             WidenEmptyRange(m_dYMin, m_dYMax);
 
         if (!m_strXTitle.empty()) A.bottom -= nTitleHeight;
@@ -50,8 +145,12 @@ BOOL CGraph::DrawAxes() {
         const int mx = m_nXMarginDiv != 0 ? (R.right - R.left) / m_nXMarginDiv : 0;
         const int my = m_nYMarginDiv != 0 ? (R.bottom - R.top) / m_nYMarginDiv : 0;
 
-        const int wy = CalcAxisTicks('y', 3, m_dYMin, m_dYMax, yFirst, yLast, yStep);
-        const int hx = CalcAxisTicks('x', 3, m_dXMin, m_dXMax, xFirst, xLast, xStep);
+        const bool bXLinear = m_xLabelling.kind == AxisKind::Linear;
+        const bool bYLinear = m_yLabelling.kind == AxisKind::Linear;
+        const int wy = bYLinear ? CalcAxisTicks('y', 3, m_dYMin, m_dYMax, yFirst, yLast, yStep)
+                                : CalcLabelledAxis('y', m_yLabelling, m_dYMin, m_dYMax);
+        const int hx = bXLinear ? CalcAxisTicks('x', 3, m_dXMin, m_dXMax, xFirst, xLast, xStep)
+                                : CalcLabelledAxis('x', m_xLabelling, m_dXMin, m_dXMax);
 
         // Only the labels' height is kept under the frame; the label gap of hx is not.
         F = CRect{A.left + wy, R.top, R.right, A.bottom - hx + LogicalToDevice(kLabelGap)};
@@ -65,7 +164,18 @@ BOOL CGraph::DrawAxes() {
         // Pull the data area's right end in when the last x label, centred under its tick,
         // would pass the chart's right edge.
         char szLabel[kTickLabelSize];
-        int nLength = FormatGeneral(szLabel, xLast);
+        int nLength = 0;
+        if (bXLinear) {
+            nLength = FormatGeneral(szLabel, xLast);
+        } else {
+            TickList natural;
+            ListTicks(m_xLabelling, m_dXMin, m_dXMax, 0, natural);
+            xLast = natural.count > 0 ? natural.value[natural.count - 1] : m_dXMin;
+            nLength = natural.count > 0 ? natural.length[natural.count - 1] : 0;
+            std::copy(natural.label[natural.count > 0 ? natural.count - 1 : 0],
+                      natural.label[natural.count > 0 ? natural.count - 1 : 0] + kTickLabelSize,
+                      szLabel);
+        }
         const int cxLast = MeasureText(m_pDC, szLabel, nLength).cx;
         const int p = TruncToPixel((xLast - m_dXMin) * (x1 - x0) / (m_dXMax - m_dXMin) + 0.5);
         const int over = R.right - (x0 + p + cxLast / 2 + 1);
@@ -83,35 +193,31 @@ BOOL CGraph::DrawAxes() {
 
         nTick = std::max((R.right - R.left) / 100, LogicalToDevice(3));
 
-        // The walks visit the same ticks as CalcAxisTicks, with a third of a step as the
-        // tolerance; the body runs at least once and never more than kMaxTicks times.
-        double v = xFirst;
-        int n = 0;
-        do {
-            const int px = TruncToPixel((v - m_dXMin) * m_dXFactor + m_nOriginX + 0.5);
+        // Labels keep a third of their height apart along x, a pixel along y.
+        TickList ticks;
+        ChooseDrawnTicks('x', xFirst, xLast, xStep, nLabelHeight / 3, ticks);
+        for (int i = 0; i < ticks.count; ++i) {
+            const int px = TickX(*this, ticks.value[i]);
             m_pDC->MoveTo(px, F.top);
             m_pDC->LineTo(px, F.top + nTick);
             m_pDC->MoveTo(px, F.bottom);
             m_pDC->LineTo(px, F.bottom - nTick);
-            nLength = FormatTickLabel(szLabel, v, xStep);
-            const CSize size = MeasureText(m_pDC, szLabel, nLength);
-            m_pDC->TextOut(px - size.cx / 2, F.bottom + size.cy / 6, szLabel, nLength);
-            v += xStep;
-        } while (++n < kMaxTicks && v < xLast + xStep * kOneThird);
+            const CSize size = MeasureText(m_pDC, ticks.label[i], ticks.length[i]);
+            m_pDC->TextOut(px - size.cx / 2, F.bottom + size.cy / 6, ticks.label[i],
+                           ticks.length[i]);
+        }
 
-        v = yFirst;
-        n = 0;
-        do {
-            const int py = TruncToPixel(m_nOriginY - (v - m_dYMin) * m_dYFactor + 0.5);
+        ChooseDrawnTicks('y', yFirst, yLast, yStep, 1, ticks);
+        for (int i = 0; i < ticks.count; ++i) {
+            const int py = TickY(*this, ticks.value[i]);
             m_pDC->MoveTo(F.left, py);
             m_pDC->LineTo(F.left + nTick, py);
             m_pDC->MoveTo(F.right, py);
             m_pDC->LineTo(F.right - nTick, py);
-            nLength = FormatTickLabel(szLabel, v, yStep);
-            const CSize size = MeasureText(m_pDC, szLabel, nLength);
-            m_pDC->TextOut((A.left + F.left - size.cx) / 2, py - size.cy / 2, szLabel, nLength);
-            v += yStep;
-        } while (++n < kMaxTicks && v < yLast + yStep * kOneThird);
+            const CSize size = MeasureText(m_pDC, ticks.label[i], ticks.length[i]);
+            m_pDC->TextOut((A.left + F.left - size.cx) / 2, py - size.cy / 2, ticks.label[i],
+                           ticks.length[i]);
+        }
     }
 
     if (!m_strXTitle.empty()) {

@@ -88,3 +88,50 @@ std::string FormatLocalTimeOfDay(long long utcMs) {
     std::snprintf(text, sizeof text, "%02d:%02d:%02d", local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
+
+std::string FormatLocalDateTime(long long utcMs) {
+    int ms = 0;
+    long offset = 0;
+    const std::tm t = LocalTime(utcMs, &ms, &offset);
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    return text;
+}
+
+long LocalUtcOffsetSeconds(long long utcSeconds) {
+    int ms = 0;
+    long offset = 0;
+    LocalTime(utcSeconds * 1000, &ms, &offset);
+    return offset;
+}
+
+bool ParseUtc(const std::string& text, long long* utcMs) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, consumed = 0;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute,
+                    &second, &consumed) != 6 ||
+        consumed != 19) {
+        return false;
+    }
+    std::size_t i = 19;
+    long long ms = 0;
+    if (i < text.size() && text[i] == '.') {
+        long long scale = 100;
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+            ms += (text[i] - '0') * scale;
+            scale /= 10;
+        }
+    }
+    if (i + 1 != text.size() || text[i] != 'Z') return false;
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{year},
+                              std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok() || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 ||
+        second < 0) {
+        return false;
+    }
+    const long long days = sys_days{date}.time_since_epoch().count();
+    *utcMs = ((days * 24 + hour) * 60 + minute) * 60000LL + second * 1000LL + ms;
+    return true;
+}

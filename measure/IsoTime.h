@@ -9,3 +9,11 @@ std::string FormatUtc(long long utcMs);
 std::string FormatLocal(long long utcMs);
 // Only its local time of day, to the second: "04:12:09".
 std::string FormatLocalTimeOfDay(long long utcMs);
+// "2026-12-11 04:12:09": the local date and time of day, to the second.
+std::string FormatLocalDateTime(long long utcMs);
+// Seconds east of UTC of the local time zone at an instant (seconds since 1970 UTC), by the
+// system's rules, daylight-saving time included.
+long LocalUtcOffsetSeconds(long long utcSeconds);
+// Milliseconds since 1970 of "2026-12-11T03:12:09.250Z" (as FormatUtc writes it; the
+// fraction may be absent or of any length). False for any other text.
+bool ParseUtc(const std::string& text, long long* utcMs);

@@ -89,3 +89,31 @@ bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::s
     SyncFolderOf(path);
     return true;
 }
+
+RunStart ReadRunStart(const std::string& dataFile) {
+    RunStart start;
+    const std::string path = RunRecordPath(dataFile);
+    std::FILE* file = OpenPath(path, "rb");
+    if (!file) {
+        const int failure = errno;
+        start.error =
+            failure == ENOENT ? "no run record " + path + " beside it" : FileFailure(path, failure);
+        return start;
+    }
+    // A record is a page of text; anything much larger is not one.
+    std::string text;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0 && text.size() < (1u << 20))
+        text.append(buffer, n);
+    std::fclose(file);
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    const auto started = json.is_object() ? json.find("started_utc") : json.end();
+    if (json.is_discarded() || !json.is_object() || started == json.end() ||
+        !started->is_string() || !ParseUtc(started->get<std::string>(), &start.startedUtcMs)) {
+        start.error = "the run record " + path + " gives no start time (\"started_utc\")";
+        return start;
+    }
+    start.ok = true;
+    return start;
+}

@@ -50,3 +50,13 @@ void RemoveRunRecord(const std::string& dataFile);
 // Writes the record for dataFile whole or not at all. False, with the file and the
 // system's reason in *error, when it could not be written; an older record then stays.
 bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::string* error);
+
+// The calendar start of the run in dataFile, read from its record. On failure ok is false
+// and error says why for a person ("no run record run.txt.json beside it", or what is wrong
+// with the record).
+struct RunStart {
+    bool ok = false;
+    long long startedUtcMs = 0;
+    std::string error;
+};
+RunStart ReadRunStart(const std::string& dataFile);

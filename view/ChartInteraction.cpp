@@ -43,7 +43,7 @@ bool ChartInteraction::Wheel(const QWheelEvent& event) {
     if (event.modifiers() & Qt::ShiftModifier) {
         SetViews(ZoomValue(m_views, drawn, chart, position.y(), factor));
     } else {
-        SetViews(ZoomTime(m_views, drawn, chart, position.x(), factor));
+        SetViews(ZoomTime(m_views, drawn, chart, position.x(), factor, Fit()));
     }
     return true;
 }
@@ -70,7 +70,8 @@ bool ChartInteraction::Move(const QMouseEvent& event) {
         const QPoint travel = position - m_dragStart;
         // Not moved (yet): the view stays automatic if it was.
         if (!travel.isNull()) {
-            SetViews(Pan(m_viewsAtPress, m_drawnAtPress, m_dragChart, travel.x(), travel.y()));
+            SetViews(
+                Pan(m_viewsAtPress, m_drawnAtPress, m_dragChart, travel.x(), travel.y(), Fit()));
         }
     }
     UpdateReadout(position);
@@ -125,7 +126,7 @@ bool ChartInteraction::ZoomTimeByKey(double factor) {
     const ChartId chart = KeyChart(drawn);
     if (chart == ChartId::None) return false;
     const CRect& plot = MappingOf(drawn, chart).plot;
-    SetViews(ZoomTime(m_views, drawn, chart, (plot.left + plot.right) / 2, factor));
+    SetViews(ZoomTime(m_views, drawn, chart, (plot.left + plot.right) / 2, factor, Fit()));
     RefreshReadout();
     return true;
 }
@@ -137,7 +138,7 @@ bool ChartInteraction::PanTimeByKey(double views) {
     const CRect& plot = MappingOf(drawn, chart).plot;
     // As a drag to the right by that share of the plot: earlier times come into view.
     const int dx = static_cast<int>(std::lround(views * (plot.right - plot.left)));
-    SetViews(Pan(m_views, drawn, chart, dx, 0));
+    SetViews(Pan(m_views, drawn, chart, dx, 0, Fit()));
     RefreshReadout();
     return true;
 }
@@ -173,8 +174,10 @@ void ChartInteraction::UpdateReadout(const QPoint& position) {
         SetReadout(QString());
         return;
     }
-    SetReadout(
-        QString::fromStdString(FormatSampleReadout(chart, samples.timeMinutes[i], values[i])));
+    const std::optional<long long> start =
+        m_hooks.runStartUtcMs ? m_hooks.runStartUtcMs() : std::nullopt;
+    SetReadout(QString::fromStdString(
+        FormatSampleReadout(chart, samples.timeMinutes[i], values[i], start)));
 }
 
 void ChartInteraction::SetReadout(const QString& text) {

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include "ChartNavigation.h"
 
@@ -35,6 +36,9 @@ public:
         std::function<void(const QString&)> readoutChanged;
         // A drag took hold of a chart (true) or let go (false): the pointer's shape.
         std::function<void(bool grabbing)> grabChanged;
+        // The calendar start of the run shown (milliseconds since 1970 UTC), when known: the
+        // readout gives the clock time too.
+        std::function<std::optional<long long>()> runStartUtcMs;
     };
 
     explicit ChartInteraction(Hooks hooks) : m_hooks(std::move(hooks)) {}
@@ -71,6 +75,8 @@ private:
     // Moves time on both charts by views widths of the view: positive shows earlier times.
     bool PanTimeByKey(double views);
     void SetViews(const ChartViews& views);
+    // What a time zoom or pan fits the value axes to: the samples shown.
+    FitSamples Fit() const { return {m_hooks.samples(), m_hooks.samplesSorted()}; }
     void SetReadout(const QString& text);
     void UpdateReadout(const QPoint& position);
     void EndDrag();

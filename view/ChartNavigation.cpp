@@ -4,6 +4,8 @@
 #include <cmath>
 #include <optional>
 
+#include "ValueRangeBetween.h"
+
 namespace {
 constexpr double kZoomPerNotch = 0.8;
 constexpr double kWheelNotch = 120.0;
@@ -92,8 +94,34 @@ void SetTimes(ChartViews& views, double lo, double hi) {
 }
 }  // namespace
 
+namespace {
+// A value axis over a single value: a small band around it, as wide as a zoom may go.
+void WidenSingleValue(double& lo, double& hi) {
+    const double half = std::max(kMinWidth, std::fabs(lo) * kMinRelativeWidth * 50);
+    lo -= half;
+    hi += half;
+}
+
+void FitChart(ChartRanges& ranges, ChartId chart, bool logImpedance, const FitSamples& fit) {
+    if (ranges.valueHeld || !ranges.fixed) return;
+    ValueExtent extent = ValueRangeBetween(fit.samples, chart, logImpedance, fit.timeSorted,
+                                           ranges.xMin, ranges.xMax);
+    if (!extent.found || Magnitude(extent.lo, extent.hi) > kMaxBound) return;
+    if (!(extent.lo < extent.hi)) WidenSingleValue(extent.lo, extent.hi);
+    ranges.yMin = extent.lo;
+    ranges.yMax = extent.hi;
+}
+}  // namespace
+
+ChartViews FitValuesToTimes(const ChartViews& views, const FitSamples& fit) {
+    ChartViews fitted = views;
+    FitChart(fitted.impedance, ChartId::Impedance, views.logImpedance, fit);
+    FitChart(fitted.phase, ChartId::Phase, views.logImpedance, fit);
+    return fitted;
+}
+
 ChartViews ZoomTime(const ChartViews& views, const ChartMappings& drawn, ChartId chart, int px,
-                    double factor) {
+                    double factor, const FitSamples& fit) {
     std::optional<ChartViews> zoomed = Start(views, drawn, chart);
     if (!zoomed) return views;
     // The chart under the pointer says which time stays put.
@@ -101,7 +129,7 @@ ChartViews ZoomTime(const ChartViews& views, const ChartMappings& drawn, ChartId
     double hi = zoomed->impedance.xMax;
     if (!ScaleAround(lo, hi, MappingOf(drawn, chart).DataX(px), factor)) return views;
     SetTimes(*zoomed, lo, hi);
-    return *zoomed;
+    return FitValuesToTimes(*zoomed, fit);
 }
 
 ChartViews ZoomValue(const ChartViews& views, const ChartMappings& drawn, ChartId chart, int py,
@@ -112,11 +140,12 @@ ChartViews ZoomValue(const ChartViews& views, const ChartMappings& drawn, ChartI
     if (!ScaleAround(ranges.yMin, ranges.yMax, MappingOf(drawn, chart).DataY(py), factor)) {
         return views;
     }
+    ranges.valueHeld = true;
     return *zoomed;
 }
 
 ChartViews Pan(const ChartViews& atPress, const ChartMappings& drawnAtPress, ChartId chart, int dx,
-               int dy) {
+               int dy, const FitSamples& fit) {
     std::optional<ChartViews> panned = Start(atPress, drawnAtPress, chart);
     if (!panned) return atPress;
     const ChartMapping& mapping = MappingOf(drawnAtPress, chart);
@@ -125,8 +154,8 @@ ChartViews Pan(const ChartViews& atPress, const ChartMappings& drawnAtPress, Cha
     double hi = panned->impedance.xMax;
     if (dx != 0 && Shift(lo, hi, -dx / mapping.xFactor)) SetTimes(*panned, lo, hi);
     ChartRanges& ranges = RangesOf(*panned, chart);
-    if (dy != 0) Shift(ranges.yMin, ranges.yMax, dy / mapping.yFactor);
-    return *panned;
+    if (dy != 0 && ranges.valueHeld) Shift(ranges.yMin, ranges.yMax, dy / mapping.yFactor);
+    return FitValuesToTimes(*panned, fit);
 }
 
 ChartViews WithLogImpedance(const ChartViews& views, bool on, const SampleSeries& samples) {

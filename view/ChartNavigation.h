@@ -26,18 +26,32 @@ bool IsZoomed(const ChartViews& views);
 // not move it. Unchanged when a chart was not drawn.
 ChartViews Frozen(const ChartViews& views, const ChartMappings& drawn);
 
+// The samples a time zoom or pan fits the value axes to, and whether their times never
+// decrease. Without samples the value axes keep their ranges.
+struct FitSamples {
+    SampleSeries samples;
+    bool timeSorted = true;
+};
+
 // Zooms the time axis of both charts by factor (below 1 zooms in) around the time under
-// pixel column px of chart; that time stays where it is.
+// pixel column px of chart; that time stays where it is. Each chart whose value range the
+// user has not set (valueHeld) fits its value axis to the samples then in view.
 ChartViews ZoomTime(const ChartViews& views, const ChartMappings& drawn, ChartId chart, int px,
-                    double factor);
-// Zooms chart's value axis by factor around the value under pixel row py.
+                    double factor, const FitSamples& fit = {});
+// Zooms chart's value axis by factor around the value under pixel row py; the range is the
+// user's (valueHeld) until the automatic view returns.
 ChartViews ZoomValue(const ChartViews& views, const ChartMappings& drawn, ChartId chart, int py,
                      double factor);
 // The view after dragging chart by (dx, dy) pixels (right, down) from where the drag began:
-// the data follow the pointer. atPress and drawnAtPress are the view and the drawing when
-// the button went down.
+// the times follow the pointer, and so do the values of a chart whose value range the user
+// has set; the others fit their value axes as ZoomTime does. atPress and drawnAtPress are
+// the view and the drawing when the button went down.
 ChartViews Pan(const ChartViews& atPress, const ChartMappings& drawnAtPress, ChartId chart, int dx,
-               int dy);
+               int dy, const FitSamples& fit = {});
+
+// views with each chart's value axis not held by the user fitted to the values of fit's
+// samples within its time range; a chart without a known value in view keeps its range.
+ChartViews FitValuesToTimes(const ChartViews& views, const FitSamples& fit);
 
 // views with the impedance axis logarithmic (on) or linear. A fixed impedance value range
 // is carried over into the new units; where it holds no positive value to take the

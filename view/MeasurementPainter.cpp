@@ -7,6 +7,7 @@
 #include "StatusTextLayout.h"
 #include "graph/CDC.h"
 #include "graph/CGraph.h"
+#include "measure/IsoTime.h"
 #include "measure/MeasurementState.h"
 #include "measure/SampleStore.h"
 #include "measure/StatusText.h"
@@ -36,13 +37,24 @@ ChartMapping MappingOf(const CGraph& chart) {
     return mapping;
 }
 
+// The time axis's title and how it is ticked.
+std::string TimeTitle(const ChartViews& views) {
+    std::string title = views.clockTime ? "Local time" : "Time [min]";
+    if (views.notFollowing) title += "   (Zoomed: not following the run - Home returns to live)";
+    return title;
+}
+
 ChartMapping PlotChart(CDC* pDC, const CRect& rect, double pixelRatio, const double* x,
                        const double* y, int count, const char* yTitle, const ChartRanges& ranges,
-                       GraphTransform pfnYTransform) {
+                       const ChartViews& views, bool logValues) {
     CGraph chart(pDC, rect, pixelRatio);
     chart.AddSeries(count, x, y, kLinesWithSquares, kDoubles, kDoubles, 1, 1, nullptr,
-                    pfnYTransform);
-    chart.SetTitles("Time [min]", yTitle);
+                    logValues ? Log10 : nullptr);
+    chart.SetTitles(TimeTitle(views), yTitle);
+    if (views.clockTime) {
+        chart.m_xLabelling = {AxisKind::Clock, views.clockStartUtcMs, LocalUtcOffsetSeconds};
+    }
+    if (logValues) chart.m_yLabelling.kind = AxisKind::LogOhm;
     if (ranges.fixed) {
         // After AddSeries, which returns the chart to automatic ranges.
         chart.m_dXMin = ranges.xMin;
@@ -85,10 +97,10 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
     const ChartLayout layout = LayoutCharts(client, pixelRatio, client.top + textHeight);
     const ChartMapping impedance =
         PlotChart(pDC, layout.impedance, pixelRatio, samples.timeMinutes, samples.impedance,
-                  samples.count, views.logImpedance ? "log10(Impedance)" : "Impedance",
-                  views.impedance, views.logImpedance ? Log10 : nullptr);
+                  samples.count, views.logImpedance ? "Impedance (Ohm, log)" : "Impedance",
+                  views.impedance, views, views.logImpedance);
     const ChartMapping phase =
         PlotChart(pDC, layout.phase, pixelRatio, samples.timeMinutes, samples.phase, samples.count,
-                  "Phase", views.phase, nullptr);
+                  "Phase", views.phase, views, false);
     if (drawn) *drawn = {impedance, phase};
 }

@@ -31,16 +31,26 @@ struct ChartRanges {
     double xMax = 1.0;
     double yMin = 0.0;
     double yMax = 1.0;
+    // The user set this chart's value range (Shift+wheel): zooming or panning time keeps it
+    // rather than fitting it to the samples in view, until the automatic view returns.
+    bool valueHeld = false;
 };
 
 // How the two charts are looked at. The default is the automatic view.
 struct ChartViews {
     ChartRanges impedance;
     ChartRanges phase;
-    // The impedance chart plots log10 of the impedance, titled "log10(Impedance)". A
+    // The impedance chart plots log10 of the impedance, ticked and labelled in ohms. A
     // non-positive impedance has no logarithm: its point is left out and the line resumes at
     // the next point, as for any value that is not finite.
     bool logImpedance = false;
+    // The time axes read the local clock from this calendar start of the run (milliseconds
+    // since 1970 UTC), in the machine's time zone, rather than minutes since the start.
+    bool clockTime = false;
+    long long clockStartUtcMs = 0;
+    // A zoomed view of a run still recording: the time axes say that the view does not
+    // follow the run.
+    bool notFollowing = false;
 };
 
 // Chart rectangles within the client rectangle (device pixels): 45 logical pixels down, or

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "measure/IsoTime.h"
+
 namespace {
 // h:mm:ss of a time in minutes, to the nearest second; hours grow past 24.
 std::string ClockTime(double timeMinutes) {
@@ -45,10 +47,16 @@ int NearestSampleByTime(const double* timeMinutes, int count, double minutes, bo
     return best;
 }
 
-std::string FormatSampleReadout(ChartId chart, double timeMinutes, double value) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Time %.3f min (%s), %s %.6g%s", timeMinutes,
-                  ClockTime(timeMinutes).c_str(), chart == ChartId::Phase ? "Phase" : "Impedance",
-                  value, chart == ChartId::Phase ? "" : " Ohm");
+std::string FormatSampleReadout(ChartId chart, double timeMinutes, double value,
+                                std::optional<long long> startUtcMs) {
+    std::string elapsed = ClockTime(timeMinutes);
+    const double sampleMs = std::round(timeMinutes * 60000.0);
+    if (startUtcMs && std::isfinite(sampleMs) && std::fabs(sampleMs) < 1e15) {
+        elapsed += ", " + FormatLocalDateTime(*startUtcMs + static_cast<long long>(sampleMs));
+    }
+    char text[200];
+    std::snprintf(text, sizeof text, "Time %.3f min (%s), %s %.6g%s", timeMinutes, elapsed.c_str(),
+                  chart == ChartId::Phase ? "Phase" : "Impedance", value,
+                  chart == ChartId::Phase ? "" : " Ohm");
     return text;
 }

@@ -2,6 +2,7 @@
 // Reading a value off a chart: the sample nearest in time to the pointer and the words the
 // status bar shows for it. Plain C++.
 
+#include <optional>
 #include <string>
 
 #include "ChartNavigation.h"
@@ -17,4 +18,7 @@ int NearestSampleByTime(const double* timeMinutes, int count, double minutes, bo
 // "Time 12.350 min (0:12:21), Impedance 25000 Ohm" for the impedance chart and
 // "Time 12.350 min (0:12:21), Phase 27.75" for the phase chart: the time in minutes and as
 // hours:minutes:seconds since the start of the run, the value with six significant digits.
-std::string FormatSampleReadout(ChartId chart, double timeMinutes, double value);
+// Given the run's calendar start (milliseconds since 1970 UTC), the local date and clock
+// time of the sample follow the elapsed time: "(0:12:21, 2026-12-11 14:03:21)".
+std::string FormatSampleReadout(ChartId chart, double timeMinutes, double value,
+                                std::optional<long long> startUtcMs = std::nullopt);

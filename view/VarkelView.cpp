@@ -46,6 +46,7 @@ CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const Sa
                   unsetCursor();
               }
           },
+          [this] { return ShownRunStart(); },
       }) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
     setMouseTracking(true);                 // the sample readout follows the pointer
@@ -256,7 +257,33 @@ const Readings& CVarkelView::ShownReadings() const {
 }
 
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
-    RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn);
+    ChartViews views = Views();
+    const std::optional<long long> start = ShownRunStart();
+    views.clockTime = m_bClockTimeWanted && start.has_value();
+    views.clockStartUtcMs = start.value_or(0);
+    views.notFollowing = !m_pShownRun && m_run.IsMeasuring() && IsZoomed(views);
+    RenderMeasurement(image, ShownReadings(), ShownSamples(), views, drawn);
+}
+
+std::optional<long long> CVarkelView::ShownRunStart() const {
+    if (m_pShownRun) {
+        if (m_shownRunStart.ok) return m_shownRunStart.startedUtcMs;
+        return std::nullopt;
+    }
+    if (m_run.HasRun()) return m_run.Record().startedUtcMs;
+    return std::nullopt;
+}
+
+QString CVarkelView::ClockTimeUnavailableReason() const {
+    if (!m_pShownRun || m_shownRunStart.ok) return {};
+    return QStringLiteral("No clock time for this run: ") +
+           QString::fromStdString(m_shownRunStart.error) + QStringLiteral(".");
+}
+
+void CVarkelView::SetClockTimeAxis(bool on) {
+    m_bClockTimeWanted = on;
+    m_interaction.RefreshReadout();
+    update();
 }
 
 QSize CVarkelView::BackBufferSize() const { return DevicePixelSize(size(), devicePixelRatioF()); }
@@ -296,8 +323,9 @@ void CVarkelView::timerEvent(QTimerEvent* event) {
     OnTimer();
 }
 
-void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
+void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run, RunStart start) {
     m_pShownRun = std::move(run);
+    m_shownRunStart = std::move(start);
     // Another run on the charts: the last run's summary no longer describes what is shown.
     if (m_bRunSummaryShown) {
         m_bRunSummaryShown = false;
@@ -306,13 +334,17 @@ void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
     ResetZoom();
     m_interaction.ClearReadout();
     update();
+    // Whether the clock time can be shown depends on the run shown.
+    emit commandStateChanged();
 }
 
 void CVarkelView::ShowLiveRun() {
     m_pShownRun.reset();
+    m_shownRunStart = RunStart();
     ResetZoom();
     m_interaction.ClearReadout();
     update();
+    emit commandStateChanged();
 }
 
 void CVarkelView::ResetZoom() { m_interaction.Reset(); }

@@ -9,11 +9,13 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ChartInteraction.h"
 #include "RunStatusText.h"
 #include "measure/MeasurementRun.h"
+#include "measure/RunRecord.h"
 
 class RunWatcher;
 class UiPrompts;
@@ -78,7 +80,8 @@ public:
     // What the charts and the status text show: a recorded run (an opened data file), or
     // the live run's records. Both return to the automatic view. A successful Start shows
     // the live run again.
-    void ShowRecordedRun(std::shared_ptr<const RecordedRun> run);
+    // start: the recorded run's calendar start, read from its run record (or why not).
+    void ShowRecordedRun(std::shared_ptr<const RecordedRun> run, RunStart start = {});
     void ShowLiveRun();
     const RecordedRun* ShownRun() const { return m_pShownRun.get(); }
 
@@ -90,6 +93,16 @@ public:
     void ResetZoom();
     void SetLogImpedanceAxis(bool on);
     bool LogImpedanceAxis() const { return Views().logImpedance; }
+    // The time axes as the local clock (View -> Clock Time Axis): drawn so whenever the
+    // run shown has a known calendar start, else in minutes.
+    void SetClockTimeAxis(bool on);
+    bool ClockTimeAxis() const { return m_bClockTimeWanted; }
+    // The calendar start of the run shown: the live run's once it has begun, an opened
+    // run's from its run record. Empty when not known.
+    std::optional<long long> ShownRunStart() const;
+    // Why the run shown has no clock time, for a person; empty when it has one or when no
+    // run is shown yet.
+    QString ClockTimeUnavailableReason() const;
 
     // The sample under the pointer in words, empty while the pointer is off the charts.
     const QString& SampleReadout() const { return m_interaction.Readout(); }
@@ -157,5 +170,7 @@ private:
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
     ChartMappings m_drawn;  // of the back buffer's last paint, in logical pixels
     bool m_bDrawnValid = false;
+    bool m_bClockTimeWanted = false;
+    RunStart m_shownRunStart;  // of the opened run shown
     ChartInteraction m_interaction;
 };

@@ -12,6 +12,7 @@
 #include "MessageStream.h"
 #include "QtMessages.h"
 #include "app/CommandLine.h"
+#include "measure/RunRecord.h"
 #include "platform/SafeFileWrite.h"
 #include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
@@ -23,6 +24,16 @@ int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
     if (!load.run) {
         err << line.plotFile << ": " << load.error << std::endl;
         return 1;
+    }
+    // The clock needs the calendar start, which only the run's record knows.
+    RunStart start;
+    if (line.clockTime) {
+        start = ReadRunStart(line.plotFile);
+        if (!start.ok) {
+            err << line.plotFile << ": --clock-time needs the run's start time from its run "
+                << "record: " << start.error << "." << std::endl;
+            return 1;
+        }
     }
 
     // Text needs a font system, which needs a platform; none of it needs a screen.
@@ -38,7 +49,12 @@ int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
             << " pixels: not enough memory." << std::endl;
         return 1;
     }
-    RenderMeasurement(image, load.run->last, SeriesOf(*load.run));
+    ChartViews views;
+    if (line.clockTime) {
+        views.clockTime = true;
+        views.clockStartUtcMs = start.startedUtcMs;
+    }
+    RenderMeasurement(image, load.run->last, SeriesOf(*load.run), views);
     // Whole or not at all: a failed write leaves no half image behind.
     QString error;
     if (!WritePngSafely(image, QString::fromStdString(line.pngFile), &error)) {

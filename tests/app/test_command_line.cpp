@@ -151,6 +151,7 @@ TEST(CommandLine, AnOptionOfAnotherModeIsRefusedByName) {
     const Case cases[] = {
         {&record, {"--png", "c.png"}, "--png goes with --plot"},
         {&record, {"--size", "640x480"}, "--size goes with --plot"},
+        {&window, {"--clock-time"}, "--clock-time goes with --plot"},
         {&plot, {"--port", "sim"}, "--port goes with --record"},
         {&plot, {"--interval", "2"}, "--interval goes with --record"},
         {&plot, {"--readings", "3"}, "--readings goes with --record"},
@@ -207,6 +208,8 @@ TEST(CommandLine, ValuesReachTheirFields) {
     EXPECT_EQ(plot.width, 800);
     EXPECT_EQ(plot.height, 600);
     EXPECT_EQ(ParseCommandLine({"--plot", "in.txt", "--png", "o.png"}).width, 1200);
+    EXPECT_FALSE(plot.clockTime);
+    EXPECT_TRUE(ParseCommandLine({"--plot", "in.txt", "--png", "o.png", "--clock-time"}).clockTime);
 
     EXPECT_EQ(ParseCommandLine({"run.vkl"}).documentFile, "run.vkl");
 

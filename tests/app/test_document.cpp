@@ -16,7 +16,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <QLabel>
+#include <QMenu>
 #include "AppFixture.h"
+
 #include "app/CommandIds.h"
 #include "app/RecentFileList.h"
 #include "app/VarkelDoc.h"
@@ -87,6 +90,7 @@ private slots:
     void aDroppedFileIsOpened();
     void exportWritesTheViewAsPlotDrawsIt();
     void logarithmicAxisIsKeptInTheProfile();
+    void clockTimeAxisNeedsTheRunsRecordAndIsKept();
 };
 
 void DocumentTest::openShowsTheRunAndAFaultyFileChangesNothing() {
@@ -457,6 +461,53 @@ void DocumentTest::logarithmicAxisIsKeptInTheProfile() {
     QSettings reread(QString::fromStdString(profile), QSettings::IniFormat);
     QCOMPARE(reread.value("Settings/LogImpedanceAxis").toBool(), false);
     QVERIFY(reread.contains("Settings/PreviewPages"));
+}
+
+void DocumentTest::clockTimeAxisNeedsTheRunsRecordAndIsKept() {
+    TempDir profileDir;
+    const std::string profile = profileDir.File("varkel.ini");
+    {
+        OpenApp f;
+        QAction* clock = f.Action(ID_VIEW_CLOCK_TIME);
+        QVERIFY(clock->isCheckable());
+        QVERIFY(!clock->isChecked());
+        // Opened without a record beside it: no calendar start, so the item is off and says
+        // why, in its tip and in the status bar while it is pointed at.
+        f.app->MainFrame()->UpdateCommandUI();
+        QVERIFY(!clock->isEnabled());
+        const QString why = QString::fromStdString("No clock time for this run: no run record " +
+                                                   f.run + ".json beside it.");
+        QCOMPARE(clock->toolTip(), why);
+        emit f.app->MainFrame()->Menu(2)->hovered(clock);
+        QCOMPARE(f.app->MainFrame()->MessagePane()->text(), why);
+        QVERIFY(!f.app->View()->ShownRunStart());
+
+        // With its record the same run has a clock.
+        Write(f.run + ".json", "{\"started_utc\": \"2026-12-11T03:00:00.000Z\"}");
+        f.prompts.documentOpenName = f.run;
+        f.app->OnFileOpen();
+        f.app->MainFrame()->UpdateCommandUI();
+        QVERIFY(clock->isEnabled());
+        QCOMPARE(f.app->View()->ShownRunStart().value_or(0), 1796958000000LL);
+        const QImage minutes = f.app->View()->grab().toImage();
+        clock->trigger();
+        QVERIFY(f.app->View()->ClockTimeAxis());
+        QVERIFY(f.app->View()->grab().toImage() != minutes);
+        QSettings written(f.Q(f.dir.File("varkel.ini")), QSettings::IniFormat);
+        QCOMPARE(written.value("Settings/ClockTimeAxis").toBool(), true);
+    }
+    {
+        AppFixture f(std::string(), profile);
+        QVERIFY(f.app->InitInstance());
+        QVERIFY(!f.app->MainFrame()->Action(ID_VIEW_CLOCK_TIME)->isChecked());
+        f.app->MainFrame()->Action(ID_VIEW_CLOCK_TIME)->trigger();
+    }
+    {
+        AppFixture f(std::string(), profile);
+        QVERIFY(f.app->InitInstance());
+        QVERIFY(f.app->MainFrame()->Action(ID_VIEW_CLOCK_TIME)->isChecked());
+        QVERIFY(f.app->View()->ClockTimeAxis());
+    }
 }
 
 QTEST_MAIN(DocumentTest)

@@ -19,6 +19,7 @@
 #include "ViewFixture.h"
 #include "app/CommandIds.h"
 #include "app/MainFrame.h"
+#include "measure/IsoTime.h"
 #include "view/VarkelView.h"
 
 namespace {
@@ -83,7 +84,8 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
     QCOMPARE(ItemTexts(f.frame->Menu(0)), kFileMenu);
     QCOMPARE(ItemTexts(f.frame->Menu(1)), (QStringList{"Start", "Stop", "-", "&MQTT Broker..."}));
     QCOMPARE(ItemTexts(f.frame->Menu(2)),
-             (QStringList{"&Toolbar", "&Status Bar", "-", "&Logarithmic Impedance Axis"}));
+             (QStringList{"&Toolbar", "&Status Bar", "-", "&Logarithmic Impedance Axis",
+                          "&Clock Time Axis"}));
     QCOMPARE(ItemTexts(f.frame->Menu(3)), (QStringList{"&About Varkel..."}));
 
     const QList<QPair<int, QString>> ids = {{ID_FILE_OPEN, "&Open..."},
@@ -344,7 +346,10 @@ void MainFrameTest::sampleReadoutBetweenPromptsAndProgress() {
     QCoreApplication::sendEvent(&f.View(), &move);
     // Of the two samples the first pairs its voltage with no current: the readout passes over
     // it to the second, 4 s into the run: 50 mV over 2 uA.
-    const QString readout("Time 0.067 min (0:00:04), Impedance 25000 Ohm");
+    // The run's record knows its calendar start: the readout gives the local clock time too.
+    const std::string clock = FormatLocalDateTime(f.View().Run().Record().startedUtcMs + 4000);
+    const QString readout =
+        QString::fromStdString("Time 0.067 min (0:00:04, " + clock + "), Impedance 25000 Ohm");
     QCOMPARE(f.frame->MessagePane()->text(), readout);
 
     // A menu's prompt wins while the menu is open; the readout comes back after it.

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QString>
 
+#include <filesystem>
 #include <fstream>
 
 #include "ChildProcess.h"
@@ -81,6 +82,39 @@ TEST(PlotEndToEnd, NamesWhatIsWrongWithAFileAndFails) {
         EXPECT_EQ(run.err.substr(0, c.errStart.size()), c.errStart);
         EXPECT_FALSE(std::filesystem::exists(c.png)) << c.png;
     }
+}
+
+// --clock-time labels the time axis with the local clock from the run's record; without a
+// record it says so and draws nothing.
+TEST(PlotEndToEnd, ClockTimeComesFromTheRunRecordOrIsRefusedWithTheReason) {
+    TempDir dir;
+    const std::string data = dir.File("run.txt");
+    std::filesystem::copy_file(kFixtures + "/small-run.txt", data);
+    const std::string png = dir.File("clock.png");
+    const ProcessResult refused = RunProcess(dir.Path().string(), VARKEL_PATH,
+                                             {"--plot", data, "--png", png, "--clock-time"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "varkel: " + data +
+                               ": --clock-time needs the run's start time from its run record: "
+                               "no run record " +
+                               data + ".json beside it.\n");
+    EXPECT_FALSE(std::filesystem::exists(png));
+
+    std::ofstream(data + ".json") << "{\"started_utc\": \"2026-12-11T23:58:30.000Z\"}\n";
+    const std::string minutes = dir.File("minutes.png");
+    ASSERT_EQ(
+        RunProcess(dir.Path().string(), VARKEL_PATH, {"--plot", data, "--png", minutes}).status, 0);
+    const ProcessResult drawn = RunProcess(dir.Path().string(), VARKEL_PATH,
+                                           {"--plot", data, "--png", png, "--clock-time"});
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    const QImage clock(QString::fromStdString(png));
+    const QImage plain(QString::fromStdString(minutes));
+    ASSERT_FALSE(clock.isNull());
+    // The charts' labels differ; the status text above them does not.
+    const ChartLayout charts = LayoutCharts(CRect(0, 0, clock.width(), clock.height()));
+    EXPECT_NE(clock.copy(0, charts.impedance.top, clock.width(), clock.height() - 45),
+              plain.copy(0, charts.impedance.top, plain.width(), plain.height() - 45));
+    EXPECT_EQ(clock.copy(0, 0, clock.width(), 45), plain.copy(0, 0, plain.width(), 45));
 }
 
 // A week's file is longer than the window's live sample store (65,536): --plot draws it all,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 #include "ScriptedRun.h"
@@ -324,4 +325,67 @@ TEST_F(RunRecordTest, CountsAnsweredReadingsApartFromAttempts) {
     EXPECT_EQ(record["readings_attempted"], 3);
     EXPECT_EQ(record["readings_answered"], 1);
     EXPECT_EQ(record["lines_written"], 1);
+}
+
+TEST(IsoTime, UtcTextIsReadBackAsItsInstant) {
+    const std::pair<const char*, long long> good[] = {
+        {"2026-12-11T03:00:00.123Z", 1796958000123},
+        {"2026-12-11T03:00:00Z", 1796958000000},
+        {"2026-12-11T03:00:00.5Z", 1796958000500},
+        {"1970-01-01T00:00:00.000Z", 0},
+        {"1969-12-31T23:59:59.999Z", -1},
+    };
+    for (const auto& [text, ms] : good) {
+        long long parsed = 42;
+        EXPECT_TRUE(ParseUtc(text, &parsed)) << text;
+        EXPECT_EQ(parsed, ms) << text;
+        EXPECT_EQ(FormatUtc(ms).substr(0, 19), std::string(text).substr(0, 19));
+    }
+    for (const char* bad :
+         {"", "2026-12-11 03:00:00Z", "2026-12-11T03:00:00", "2026-02-30T03:00:00Z",
+          "2026-12-11T03:00:00.123+01:00", "2026-12-11T25:00:00Z", "2026-12-11T03:00:00Zjunk"}) {
+        long long parsed = 42;
+        EXPECT_FALSE(ParseUtc(bad, &parsed)) << bad;
+    }
+}
+
+TEST(IsoTime, LocalOffsetAndDateTimeFollowTheZonesRules) {
+    TimeZone berlin("CET-1CEST,M3.5.0,M10.5.0/3");
+    EXPECT_EQ(LocalUtcOffsetSeconds(1796958000), 3600);  // December: CET
+    EXPECT_EQ(LocalUtcOffsetSeconds(1783774800), 7200);  // July: CEST
+    EXPECT_EQ(FormatLocalDateTime(1796958000999), "2026-12-11 04:00:00");
+    EXPECT_EQ(FormatLocalDateTime(1783774800000), "2026-07-11 15:00:00");
+}
+
+TEST(RunStart, IsReadFromTheRecordBesideTheDataFileOrSaysWhyNot) {
+    TempDir dir;
+    const std::string data = dir.File("run.txt");
+    RunRecord record;
+    record.startedUtcMs = 1796958000123;
+    std::string error;
+    ASSERT_TRUE(WriteRunRecord(data, record, &error)) << error;
+    const RunStart start = ReadRunStart(data);
+    EXPECT_TRUE(start.ok) << start.error;
+    EXPECT_EQ(start.startedUtcMs, 1796958000123);
+
+    const std::string bare = dir.File("bare.txt");
+    const RunStart none = ReadRunStart(bare);
+    EXPECT_FALSE(none.ok);
+    EXPECT_EQ(none.error, "no run record " + bare + ".json beside it");
+
+    const std::pair<const char*, const char*> broken[] = {
+        {"broken.txt", "{ not json"},
+        {"array.txt", "[1, 2]"},
+        {"nostart.txt", "{\"format\": \"varkel-run\"}"},
+        {"number.txt", "{\"started_utc\": 17}"},
+        {"local.txt", "{\"started_utc\": \"2026-12-11T04:00:00+01:00\"}"},
+    };
+    for (const auto& [name, text] : broken) {
+        const std::string file = dir.File(name);
+        std::ofstream(file + ".json") << text;
+        const RunStart bad = ReadRunStart(file);
+        EXPECT_FALSE(bad.ok) << name;
+        EXPECT_EQ(bad.error,
+                  "the run record " + file + ".json gives no start time (\"started_utc\")");
+    }
 }

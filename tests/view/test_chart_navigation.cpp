@@ -15,6 +15,7 @@
 #include "view/ChartNavigation.h"
 #include "view/MeasurementPainter.h"
 #include "view/SampleReadout.h"
+#include "view/ValueRangeBetween.h"
 
 namespace {
 
@@ -133,9 +134,11 @@ TEST(PaintedMapping, LogarithmicImpedanceAxisPlotsLog10AndLeavesOutWhatHasNone) 
     EXPECT_EQ(drawn.impedance.yMax, 3);
     EXPECT_TRUE(
         Drew(dc, LineTo(PixelX(drawn.impedance, 4), PixelY(drawn.impedance, 2))));  // 100 ohm
-    bool titled = false;
-    for (const RecordedCall& call : dc.Calls()) titled = titled || call.text == "log10(Impedance)";
-    EXPECT_TRUE(titled);
+    // Titled as logarithmic, ticked in ohms: 1-2-5 across the two decades.
+    std::vector<std::string> texts;
+    for (const RecordedCall& call : dc.Calls()) texts.push_back(call.text);
+    for (const char* text : {"Impedance (Ohm, log)", "10", "20", "50", "100", "200", "500", "1k"})
+        EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
     // The phase chart is untouched by it.
     EXPECT_LE(drawn.phase.yMin, 1);
     EXPECT_GE(drawn.phase.yMax, 5);
@@ -195,8 +198,11 @@ TEST(ChartNavigation, ShiftWheelZoomsOnlyThatChartsValueAxis) {
 
 TEST(ChartNavigation, DraggingMovesTheDataWithThePointer) {
     const ChartMappings drawn = TwoCharts();
-    // 40 px right is 10 min earlier on both charts; 16 px down is 2 ohm higher on this one.
-    const ChartViews panned = Pan(ChartViews(), drawn, ChartId::Impedance, 40, 16);
+    // 40 px right is 10 min earlier on both charts; 16 px down is 2 ohm higher on a chart
+    // whose value range the user has set, and nothing on one that fits its samples.
+    ChartViews held;
+    held.impedance = {true, 0, 100, 0, 50, true};
+    const ChartViews panned = Pan(held, drawn, ChartId::Impedance, 40, 16);
     EXPECT_DOUBLE_EQ(panned.impedance.xMin, -10);
     EXPECT_DOUBLE_EQ(panned.impedance.xMax, 90);
     EXPECT_DOUBLE_EQ(panned.phase.xMin, -10);
@@ -205,6 +211,114 @@ TEST(ChartNavigation, DraggingMovesTheDataWithThePointer) {
     EXPECT_DOUBLE_EQ(panned.impedance.yMax, 52);
     EXPECT_EQ(panned.phase.yMin, -10);
     EXPECT_EQ(panned.phase.yMax, 10);
+
+    const ChartViews fitting = Pan(ChartViews(), drawn, ChartId::Impedance, 40, 16);
+    EXPECT_DOUBLE_EQ(fitting.impedance.xMin, -10);
+    EXPECT_EQ(fitting.impedance.yMin, 0);
+    EXPECT_EQ(fitting.impedance.yMax, 50);
+}
+
+TEST(ValueRange, OfTheSamplesBetweenTwoTimes) {
+    const double nan = std::nan("");
+    // Sorted times; an unknown value at 3 and a non-positive impedance at 4.
+    const Samples s{{0, 1, 2, 3, 4, 5, 6}, {10, 30, 20, nan, -1, 40, 5}, {1, -2, 3, 4, nan, 6, 7}};
+    struct Case {
+        ChartId chart;
+        bool log;
+        double t0, t1;
+        bool found;
+        double lo, hi;
+    } const cases[] = {
+        {ChartId::Impedance, false, 0, 6, true, -1, 40},
+        {ChartId::Impedance, false, 1, 2, true, 20, 30},     // both ends belong to it
+        {ChartId::Impedance, false, 2.5, 3.5, false, 0, 0},  // only an unknown value
+        {ChartId::Impedance, false, 6.5, 9, false, 0, 0},    // after the last sample
+        {ChartId::Impedance, false, 1.2, 1.8, false, 0, 0},  // between two samples
+        {ChartId::Impedance, true, 0, 6, true, std::log10(5), std::log10(40)},
+        {ChartId::Impedance, true, 4, 4, false, 0, 0},  // -1 ohm has no logarithm
+        {ChartId::Phase, true, 0, 6, true, -2, 7},      // the phase is never logarithmic
+        {ChartId::Phase, false, 3.5, 4.5, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (bool sorted : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.t0) + ".." + std::to_string(c.t1) +
+                         (sorted ? " bisected" : " scanned"));
+            const ValueExtent e = ValueRangeBetween(s.Series(), c.chart, c.log, sorted, c.t0, c.t1);
+            EXPECT_EQ(e.found, c.found);
+            if (e.found && c.found) {
+                EXPECT_DOUBLE_EQ(e.lo, c.lo);
+                EXPECT_DOUBLE_EQ(e.hi, c.hi);
+            }
+        }
+    }
+    // Times out of order are scanned whole.
+    const Samples shuffled{{5, 0, 9, 2}, {1, 2, 3, 4}, {0, 0, 0, 0}};
+    const ValueExtent e =
+        ValueRangeBetween(shuffled.Series(), ChartId::Impedance, false, false, 1, 6);
+    EXPECT_TRUE(e.found);
+    EXPECT_EQ(e.lo, 1);
+    EXPECT_EQ(e.hi, 4);
+}
+
+TEST(ChartNavigation, TimeZoomFitsTheValuesInViewUnlessTheUserSetThem) {
+    const ChartMappings drawn = TwoCharts();
+    // Impedance rising 0.5 ohm a minute, phase falling; times 0..100 min.
+    Samples s;
+    for (int i = 0; i <= 100; ++i) {
+        s.time.push_back(i);
+        s.impedance.push_back(0.5 * i);
+        s.phase.push_back(10 - 0.2 * i);
+    }
+    const FitSamples fit{s.Series(), true};
+    // Zoom in by half around 25 min (150 px): 12.5 .. 62.5 min in view.
+    const ChartViews zoomed = ZoomTime(ChartViews(), drawn, ChartId::Impedance, 150, 0.5, fit);
+    EXPECT_DOUBLE_EQ(zoomed.impedance.xMin, 12.5);
+    EXPECT_DOUBLE_EQ(zoomed.impedance.yMin, 6.5);  // the samples at 13 .. 62 min
+    EXPECT_DOUBLE_EQ(zoomed.impedance.yMax, 31);
+    EXPECT_DOUBLE_EQ(zoomed.phase.yMin, 10 - 0.2 * 62);
+    EXPECT_DOUBLE_EQ(zoomed.phase.yMax, 10 - 0.2 * 13);
+
+    // Shift+wheel sets the impedance range: the next time zoom keeps it, the phase fits.
+    const ChartViews set = ZoomValue(zoomed, drawn, ChartId::Impedance, 250, 0.5);
+    EXPECT_TRUE(set.impedance.valueHeld);
+    EXPECT_FALSE(set.phase.valueHeld);
+    const ChartViews again = ZoomTime(set, drawn, ChartId::Impedance, 250, 0.5, fit);
+    EXPECT_EQ(again.impedance.yMin, set.impedance.yMin);
+    EXPECT_EQ(again.impedance.yMax, set.impedance.yMax);
+    EXPECT_NE(again.phase.yMin, set.phase.yMin);
+    EXPECT_TRUE(again.impedance.valueHeld);
+
+    // No sample in view: the value axes stay as they were; one sample: a band around it.
+    ChartViews narrow = zoomed;
+    narrow.impedance.xMin = narrow.phase.xMin = 20.2;
+    narrow.impedance.xMax = narrow.phase.xMax = 20.8;
+    const ChartViews empty = FitValuesToTimes(narrow, fit);
+    EXPECT_EQ(empty.impedance.yMin, zoomed.impedance.yMin);
+    narrow.impedance.xMax = narrow.phase.xMax = 21.5;
+    const ChartViews single = FitValuesToTimes(narrow, fit);
+    EXPECT_LT(single.impedance.yMin, 10.5);
+    EXPECT_GT(single.impedance.yMax, 10.5);
+    EXPECT_LT(single.impedance.yMax - single.impedance.yMin, 0.2);
+}
+
+TEST(PaintedMapping, TimeTitleSaysClockTimeAndThatAZoomedLiveViewDoesNotFollow) {
+    const Samples s{{0, 60, 120}, {100, 200, 300}, {1, 2, 3}};
+    ChartViews views;
+    views.clockTime = true;
+    views.clockStartUtcMs = 1796947200000LL;  // 2026-12-11 00:00 UTC
+    views.notFollowing = true;
+    RecordingDC dc;
+    PaintMeasurement(&dc, CRect{0, 0, 1000, 600}, Readings(), s.Series(), views);
+    int titles = 0;
+    int clockLabels = 0;
+    for (const RecordedCall& call : dc.Calls()) {
+        titles +=
+            call.text == "Local time   (Zoomed: not following the run - Home returns to live)";
+        // "hh:mm" or a date: whatever the machine's zone, never minutes like "120".
+        clockLabels += call.op == "TextOut" && call.text.size() == 5 && call.text[2] == ':';
+    }
+    EXPECT_EQ(titles, 2);
+    EXPECT_GE(clockLabels, 4);
 }
 
 TEST(ChartNavigation, ZoomStopsAtItsLimitsAndNeedsADrawing) {

@@ -17,6 +17,7 @@
 
 #include "ViewFixture.h"
 #include "view/ChartNavigation.h"
+#include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
 
@@ -51,7 +52,7 @@ void Mouse(QWidget& widget, QEvent::Type type, QPoint at, Qt::MouseButton button
 bool SameViews(const ChartViews& a, const ChartViews& b) {
     const auto same = [](const ChartRanges& x, const ChartRanges& y) {
         return x.fixed == y.fixed && x.xMin == y.xMin && x.xMax == y.xMax && x.yMin == y.yMin &&
-               x.yMax == y.yMax;
+               x.yMax == y.yMax && x.valueHeld == y.valueHeld;
     };
     return same(a.impedance, b.impedance) && same(a.phase, b.phase) &&
            a.logImpedance == b.logImpedance;
@@ -93,7 +94,9 @@ private slots:
 
 void ViewNavigationTest::wheelZoomsTimeOnBothChartsAroundThePointer() {
     ShownView f;
-    f.view.ShowRecordedRun(SawRun());
+    const auto saw = SawRun();
+    const FitSamples fit{SeriesOf(*saw), true};
+    f.view.ShowRecordedRun(saw);
     QVERIFY(f.Exposed());
     f.Picture();
     const ChartMappings before = f.view.DrawnCharts();
@@ -102,8 +105,8 @@ void ViewNavigationTest::wheelZoomsTimeOnBothChartsAroundThePointer() {
     Wheel(f.view, at, 1);
     const ChartViews zoomed = f.view.Views();
     QVERIFY(zoomed.impedance.fixed && zoomed.phase.fixed);
-    QVERIFY(SameViews(
-        zoomed, ZoomTime(ChartViews(), before, ChartId::Impedance, at.x(), WheelZoomFactor(120))));
+    QVERIFY(SameViews(zoomed, ZoomTime(ChartViews(), before, ChartId::Impedance, at.x(),
+                                       WheelZoomFactor(120), fit)));
     // Both charts show the same, narrower time.
     QCOMPARE(zoomed.phase.xMin, zoomed.impedance.xMin);
     QCOMPARE(zoomed.phase.xMax, zoomed.impedance.xMax);
@@ -115,7 +118,7 @@ void ViewNavigationTest::wheelZoomsTimeOnBothChartsAroundThePointer() {
     const ChartMappings zoomedDrawing = f.view.DrawnCharts();
     Wheel(f.view, at, -1);
     QVERIFY(SameViews(f.view.Views(), ZoomTime(zoomed, zoomedDrawing, ChartId::Impedance, at.x(),
-                                               WheelZoomFactor(-120))));
+                                               WheelZoomFactor(-120), fit)));
 }
 
 void ViewNavigationTest::shiftWheelZoomsOnlyThatChartsValues() {
@@ -137,7 +140,8 @@ void ViewNavigationTest::shiftWheelZoomsOnlyThatChartsValues() {
 
 void ViewNavigationTest::dragPansWithThePointer() {
     ShownView f;
-    f.view.ShowRecordedRun(SawRun());
+    const auto saw = SawRun();
+    f.view.ShowRecordedRun(saw);
     QVERIFY(f.Exposed());
     f.Picture();
     const ChartMappings before = f.view.DrawnCharts();
@@ -154,9 +158,13 @@ void ViewNavigationTest::dragPansWithThePointer() {
 
     // The whole travel from the press, read through the drawing at the press.
     const ChartViews panned = f.view.Views();
-    QVERIFY(SameViews(panned, Pan(ChartViews(), before, ChartId::Impedance, 60, -30)));
+    QVERIFY(SameViews(
+        panned, Pan(ChartViews(), before, ChartId::Impedance, 60, -30, {SeriesOf(*saw), true})));
     QVERIFY(panned.impedance.xMin < before.impedance.xMin);  // right: earlier times
-    QCOMPARE(panned.phase.yMin, before.phase.yMin);          // the other chart's values stay
+    // The values the user has not set fit the samples now in view: the rising impedance
+    // starts lower than at the press, and the drag's upward part does not move it.
+    QVERIFY(panned.impedance.yMin < before.impedance.yMin + 1);
+    QCOMPARE(panned.impedance.yMin, 1000.0);
 
     // Moving without the button pans no more.
     Mouse(f.view, QEvent::MouseMove, to + QPoint(40, 40), Qt::NoButton, Qt::NoButton);
@@ -165,7 +173,9 @@ void ViewNavigationTest::dragPansWithThePointer() {
 
 void ViewNavigationTest::keysZoomAndPanTimeOnBothCharts() {
     ShownView f;
-    f.view.ShowRecordedRun(SawRun());
+    const auto saw = SawRun();
+    const FitSamples fit{SeriesOf(*saw), true};
+    f.view.ShowRecordedRun(saw);
     QVERIFY(f.Exposed());
     f.Picture();
     const ChartMappings drawn = f.view.DrawnCharts();
@@ -178,20 +188,22 @@ void ViewNavigationTest::keysZoomAndPanTimeOnBothCharts() {
         Qt::KeyboardModifiers modifiers;
         ChartViews expected;  // from the automatic view as drawn
     } const cases[] = {
-        {"+", Qt::Key_Plus, Qt::NoModifier, ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+        {"+", Qt::Key_Plus, Qt::NoModifier,
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8, fit)},
         {"Shift+=", Qt::Key_Equal, Qt::ShiftModifier,
-         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8, fit)},
         {"keypad +", Qt::Key_Plus, Qt::KeypadModifier,
-         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8)},
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 0.8, fit)},
         {"-", Qt::Key_Minus, Qt::NoModifier,
-         ZoomTime({}, drawn, ChartId::Impedance, middle, 1 / 0.8)},
+         ZoomTime({}, drawn, ChartId::Impedance, middle, 1 / 0.8, fit)},
         {"left", Qt::Key_Left, Qt::NoModifier,
-         Pan({}, drawn, ChartId::Impedance, static_cast<int>(std::lround(width * 0.1)), 0)},
+         Pan({}, drawn, ChartId::Impedance, static_cast<int>(std::lround(width * 0.1)), 0, fit)},
         {"right", Qt::Key_Right, Qt::NoModifier,
-         Pan({}, drawn, ChartId::Impedance, -static_cast<int>(std::lround(width * 0.1)), 0)},
-        {"page up", Qt::Key_PageUp, Qt::NoModifier, Pan({}, drawn, ChartId::Impedance, width, 0)},
+         Pan({}, drawn, ChartId::Impedance, -static_cast<int>(std::lround(width * 0.1)), 0, fit)},
+        {"page up", Qt::Key_PageUp, Qt::NoModifier,
+         Pan({}, drawn, ChartId::Impedance, width, 0, fit)},
         {"page down", Qt::Key_PageDown, Qt::NoModifier,
-         Pan({}, drawn, ChartId::Impedance, -width, 0)},
+         Pan({}, drawn, ChartId::Impedance, -width, 0, fit)},
     };
     for (const Case& c : cases) {
         f.view.ResetZoom();
@@ -282,6 +294,26 @@ void ViewNavigationTest::aLiveRunKeepsAZoomedViewStill() {
     QCOMPARE(f.view.DrawnCharts().impedance.xMin, zoomed.impedance.xMin);
     QCOMPARE(f.view.DrawnCharts().impedance.xMax, zoomed.impedance.xMax);
     QCOMPARE(f.view.DrawnCharts().phase.yMax, zoomed.phase.yMax);
+
+    // The time axes say that the view no longer follows the run: the picture is the one drawn
+    // with that note, not the one without it.
+    QImage shown(f.view.size(), QImage::Format_RGB32);
+    f.view.Render(shown);
+    ChartViews noted = f.view.Views();
+    noted.notFollowing = true;
+    QImage withNote(f.view.size(), QImage::Format_RGB32);
+    RenderMeasurement(withNote, f.readings, SeriesOf(*f.store), noted);
+    ChartViews unnoted = noted;
+    unnoted.notFollowing = false;
+    QImage withoutNote(f.view.size(), QImage::Format_RGB32);
+    RenderMeasurement(withoutNote, f.readings, SeriesOf(*f.store), unnoted);
+    QCOMPARE(shown, withNote);
+    QVERIFY(shown != withoutNote);
+    // Home follows the run again, without the note.
+    QTest::keyClick(&f.view, Qt::Key_Home);
+    f.view.Render(shown);
+    RenderMeasurement(withoutNote, f.readings, SeriesOf(*f.store), f.view.Views());
+    QCOMPARE(shown, withoutNote);
     f.view.OnMeasurementStop();
 }
 
