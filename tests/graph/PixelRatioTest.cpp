@@ -39,9 +39,13 @@ Drawn PlotOnePoint(const CRect& rect, double ratio) {
         if (call.op == "CreateFontIndirect") fonts.push_back(static_cast<int>(call.args[1]));
         if (call.op == "CreateRectRgn" && drawn.background.empty())
             drawn.background.assign(call.args.begin() + 1, call.args.end());
-        if (call.op == "Rectangle" && drawn.tickLength == 0 && i + 2 < calls.size() &&
-            calls[i + 1].op == "MoveTo" && calls[i + 2].op == "LineTo") {
-            drawn.tickLength = static_cast<int>(calls[i + 2].args[1] - calls[i + 1].args[1]);
+        // The first x tick: the first line drawn after the frame (the labels may be measured
+        // in between).
+        if (call.op == "Rectangle" && drawn.tickLength == 0) {
+            std::size_t j = i + 1;
+            while (j + 1 < calls.size() && calls[j].op != "MoveTo") ++j;
+            if (j + 1 < calls.size() && calls[j + 1].op == "LineTo")
+                drawn.tickLength = static_cast<int>(calls[j + 1].args[1] - calls[j].args[1]);
         }
     }
     if (fonts.size() >= 2) {
