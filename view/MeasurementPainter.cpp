@@ -1,8 +1,10 @@
 #include "MeasurementPainter.h"
 
 #include <cmath>
+#include <optional>
 #include <string>
 
+#include "StoreSeriesSummary.h"
 #include "graph/CDC.h"
 #include "graph/CGraph.h"
 #include "measure/MeasurementState.h"
@@ -32,12 +34,25 @@ ChartMapping MappingOf(const CGraph& chart) {
     return mapping;
 }
 
-ChartMapping PlotChart(CDC* pDC, const CRect& rect, const double* x, const double* y, int count,
-                       const char* yTitle, const ChartRanges& ranges,
-                       GraphTransform pfnYTransform) {
+// One chart of samples: y is the column drawn, quantity says which it is.
+ChartMapping PlotChart(CDC* pDC, const CRect& rect, const SampleSeries& samples,
+                       const SampleColumn& y, StoreQuantity quantity, const char* yTitle,
+                       const ChartRanges& ranges) {
     CGraph chart(pDC, rect);
-    chart.AddSeries(count, x, y, kLinesWithSquares, kDoubles, kDoubles, 1, 1, nullptr,
-                    pfnYTransform);
+    const GraphTransform pfnYTransform = quantity == StoreQuantity::LogImpedance ? Log10 : nullptr;
+    const double* const xData = samples.timeMinutes.Contiguous(samples.count);
+    const double* const yData = y.Contiguous(samples.count);
+    // Up to a block of samples, a store's lie in one array each and are drawn one by one,
+    // exactly as ever; beyond it, or wherever they do not lie in arrays, the store's
+    // summaries draw them.
+    std::optional<StoreSeriesSummary> summary;
+    if (samples.store && (samples.count > kSampleBlockSize || !xData || !yData))
+        summary.emplace(*samples.store, samples.count, quantity);
+    else if (!xData || !yData)
+        return {};  // columns of blocks without their store: nothing to draw them with
+    chart.AddSeries(samples.count, xData, yData, kLinesWithSquares, kDoubles, kDoubles, 1, 1,
+                    nullptr, pfnYTransform);
+    if (summary) chart.SetSeriesSummary(0, &*summary);
     chart.SetTitles("Time [min]", yTitle);
     if (ranges.fixed) {
         // After AddSeries, which returns the chart to automatic ranges.
@@ -53,7 +68,8 @@ ChartMapping PlotChart(CDC* pDC, const CRect& rect, const double* x, const doubl
 }  // namespace
 
 SampleSeries SeriesOf(const SampleStore& store) {
-    return {store.timeMinutes.data(), store.impedance.data(), store.phase.data(), store.count};
+    return {store.timeMinutes.Column(), store.impedance.Column(), store.phase.Column(), store.count,
+            &store};
 }
 
 ChartLayout LayoutCharts(const CRect& client) {
@@ -72,10 +88,10 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
 
     const ChartLayout layout = LayoutCharts(client);
     const ChartMapping impedance =
-        PlotChart(pDC, layout.impedance, samples.timeMinutes, samples.impedance, samples.count,
-                  views.logImpedance ? "log10(Impedance)" : "Impedance", views.impedance,
-                  views.logImpedance ? Log10 : nullptr);
-    const ChartMapping phase = PlotChart(pDC, layout.phase, samples.timeMinutes, samples.phase,
-                                         samples.count, "Phase", views.phase, nullptr);
+        PlotChart(pDC, layout.impedance, samples, samples.impedance,
+                  views.logImpedance ? StoreQuantity::LogImpedance : StoreQuantity::Impedance,
+                  views.logImpedance ? "log10(Impedance)" : "Impedance", views.impedance);
+    const ChartMapping phase = PlotChart(pDC, layout.phase, samples, samples.phase,
+                                         StoreQuantity::Phase, "Phase", views.phase);
     if (drawn) *drawn = {impedance, phase};
 }
