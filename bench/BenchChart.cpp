@@ -99,32 +99,43 @@ long ResidentKiB() {
 }
 
 // A live run's store of n samples, added one by one as a run adds them; reports the cost
-// of adding the first and the last 100,000 and the memory the store took.
+// of AddSample alone over the first and the last 100,000 (their values made beforehand, so
+// the generator's cost is not counted) and the memory the store took.
 std::unique_ptr<SampleStore> FillLiveStore(int n, bool report) {
     using Clock = std::chrono::steady_clock;
+    struct Values {
+        double time, impedance, phase;
+    };
+    constexpr int kWindow = 100000;
     const long before = ResidentKiB();
     auto store = std::make_unique<SampleStore>();
-    constexpr int kWindow = 100000;
-    Clock::time_point firstStart{}, firstEnd{}, lastStart{};
+    std::vector<Values> window;
+    window.reserve(kWindow);
+    double windowNs[2] = {0.0, 0.0};
+    const auto addWindow = [&](int which) {
+        const auto start = Clock::now();
+        for (const Values& v : window) AddSample(*store, v.time, v.impedance, v.phase);
+        windowNs[which] = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(window.size());
+        window.clear();
+    };
     int k = 0;
     GenerateChartSamples(n, [&](double time, double impedance, double phase) {
-        if (k == 0) firstStart = Clock::now();
-        if (k == kWindow) firstEnd = Clock::now();
-        if (k == n - kWindow) lastStart = Clock::now();
-        AddSample(*store, time, impedance, phase);
+        const bool first = k < kWindow, last = k >= n - kWindow;
+        if (first || last)
+            window.push_back({time, impedance, phase});
+        else
+            AddSample(*store, time, impedance, phase);
         ++k;
+        if (k == kWindow || k == n) addWindow(k == n ? 1 : 0);
     });
-    const Clock::time_point lastEnd = Clock::now();
     if (report && n >= 2 * kWindow) {
-        const auto ns = [](Clock::time_point a, Clock::time_point b) {
-            return std::chrono::duration<double, std::nano>(b - a).count() / kWindow;
-        };
         const long after = ResidentKiB();
         std::printf(
             "store N=%d add_ns_first=%.1f add_ns_last=%.1f bytes_per_sample=%.1f "
             "rss_mib=%.0f\n",
-            store->count, ns(firstStart, firstEnd), ns(lastStart, lastEnd),
-            (after - before) * 1024.0 / store->count, (after - before) / 1024.0);
+            store->count, windowNs[0], windowNs[1], (after - before) * 1024.0 / store->count,
+            (after - before) / 1024.0);
         std::fflush(stdout);
     }
     return store;
