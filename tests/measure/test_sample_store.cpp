@@ -22,7 +22,7 @@ double ValueAt(int k) {
     if (k % 1777 == 9) return -3.0 - k % 7;
     if (k % 4099 == 11) return 1e6;
     if (k % 3001 == 2) return 1e-3;
-    return 100.0 + (k * 7919) % 211;  // repeats: ties between equal values
+    return 100.0 + (k * 7919LL) % 211;  // repeats: ties between equal values
 }
 
 // What a scan of samples first .. end-1 finds.
