@@ -22,6 +22,10 @@ namespace {
 
 // Runs of up to this many points are drawn point by point.
 constexpr int kPointByPoint = 4;
+// A run that cannot be drawn from its extremes is split in two down to this many points,
+// then drawn point by point: where unknown samples are dense, a paint costs about what
+// drawing every sample costs, never a query per point.
+constexpr int kSplitAbove = 64;
 
 // The first index in [first, end) whose x is not below dX (in plotted x, never decreasing).
 int FirstAtOrAbove(const SeriesSummary& s, int first, int end, double dX) {
@@ -160,6 +164,10 @@ void CGraph::PlotSeriesSummarised(const GraphSeries& series) {
             if (bWhole && bClipped) {
                 bWhole = s.X(first) >= m_dXMin && s.X(end - 1) <= m_dXMax &&
                          s.Y(span.iMin) >= m_dYMin && s.Y(span.iMax) <= m_dYMax;
+            }
+            if (!bWhole && end - first <= kSplitAbove) {
+                for (int i = first; i < end; ++i) pointAt(i);
+                return;
             }
             if (!bWhole) {
                 const int mid = first + (end - first) / 2;

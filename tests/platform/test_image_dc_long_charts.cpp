@@ -239,3 +239,21 @@ TEST(LongCharts, UpToABlockAStoresChartsAreTheArraysPicture) {
         }
     }
 }
+
+// A recorded run whose times go back somewhere (a file joined from two runs) cannot be cut
+// into pixel columns: past a block it is drawn sample by sample, the arrays' picture.
+TEST(LongCharts, TimesThatGoBackAreDrawnSampleBySample) {
+    const auto joined = [](int k) {
+        Sample s = Gaps(k);
+        if (k >= 50000) s.time -= 1000.0;
+        return s;
+    };
+    const TwoWays samples(kSampleBlockSize + 5000, joined);
+    ASSERT_FALSE(samples.store->timeSorted);
+    for (const ChartViews& views :
+         {ChartViews{}, Log(), ClippedMiddle(AsSeries(samples.arrays), false)}) {
+        const QImage arrays = Paint(AsSeries(samples.arrays), views, 801, 500, nullptr);
+        const QImage store = Paint(SeriesOf(*samples.store), views, 801, 500, nullptr);
+        EXPECT_EQ(arrays, store);
+    }
+}
