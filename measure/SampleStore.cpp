@@ -33,7 +33,7 @@ void SampleBlocks::KeepFirstBlock() {
 
 bool AddSample(SampleStore& store, double timeMinutes, double impedance, double phase) {
     const int i = store.count;
-    if (i < 0 || i >= SampleStore::kMaxSamples || !store.timeMinutes.MakeRoomFor(i) ||
+    if (i < 0 || i >= store.capacity || !store.timeMinutes.MakeRoomFor(i) ||
         !store.impedance.MakeRoomFor(i) || !store.phase.MakeRoomFor(i)) {
         ++store.refused;
         return false;

@@ -48,6 +48,9 @@ struct SampleStore {
     SampleBlocks impedance;
     SampleBlocks phase;
     int count = 0;  // entries 0 .. count-1 are valid
+    // The most samples this store takes: a run that no chart shows (a recording on the
+    // command line) keeps its memory to the first block.
+    int capacity = kMaxSamples;
     // Samples refused since the store was last cleared, for want of memory (or beyond
     // kMaxSamples): the charts stop growing, the data file goes on.
     long long refused = 0;
@@ -70,7 +73,8 @@ constexpr double kSampleStoreBytesPerSample =
     3 * sizeof(double) + 2 * SampleSummary::kBytesPerSample;
 
 // Appends one sample at a cost that does not grow with the count. Returns false, storing
-// nothing (and counting it in refused), when the memory for it is not there: the caller
+// nothing (and counting it in refused), when the memory for it is not there or the store
+// holds its capacity: the caller
 // keeps recording to the data file and tells the user.
 bool AddSample(SampleStore& store, double timeMinutes, double impedance, double phase);
 

@@ -523,14 +523,14 @@ TEST_F(RunTest, FullStoreRefusesSamplesWhileTheFileGetsEveryLine) {
     EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
     EXPECT_EQ(store.count, 1);
     // As when the memory has run out: the store takes no more samples.
-    store.count = SampleStore::kMaxSamples;
+    store.capacity = 1;
     for (int i = 0; i < 3; ++i) {
         TickUntilReading(&result);
         // The file still gets the line: no lines wait.
         EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
                                                             RunEventKind::StoreFull}));
     }
-    EXPECT_EQ(store.count, SampleStore::kMaxSamples);
+    EXPECT_EQ(store.count, 1);
     EXPECT_EQ(store.refused, 3);
     EXPECT_EQ(ReadLines(path).size(), 4u);
 }

@@ -62,6 +62,15 @@ TEST(SampleStore, GrowsBlockByBlockKeepingEverySample) {
     EXPECT_EQ(store->timeMinutes[0], 7.0);
 }
 
+TEST(SampleStore, AStoreAtItsCapacityRefusesSamplesAndCountsThem) {
+    SampleStore store;
+    store.capacity = 3;
+    for (int k = 0; k < 5; ++k) EXPECT_EQ(AddSample(store, k, 1.0, 1.0), k < 3) << k;
+    EXPECT_EQ(store.count, 3);
+    EXPECT_EQ(store.refused, 2);
+    EXPECT_EQ(store.timeMinutes[2], 2.0);
+}
+
 TEST(SampleStore, TimesThatGoBackOrAreNotFiniteAreNoted) {
     const std::vector<std::pair<const char*, std::vector<double>>> cases = {
         {"rising", {0, 1, 1, 2}},
