@@ -217,10 +217,9 @@ void CVarkelApp::OnFileDropped(const QString& path) {
 void CVarkelApp::OnRunEnded(const QString& dataFile) {
     const bool followed = m_pDoc->IsRecording();
     m_pDoc->OnRunEnded(dataFile);
-    // The live store stopped at its capacity, the data file did not: shown whole now. With
-    // lines still waiting for the file, or a file that cannot be read, the store stays shown.
-    if (followed && m_pRecords->store.count >= SampleStore::kCapacity &&
-        m_pRun->PendingLines() == 0) {
+    // The live store ran out of memory, the data file did not: shown whole now. With lines
+    // still waiting for the file, or a file that cannot be read, the store stays shown.
+    if (followed && m_pRecords->store.refused > 0 && m_pRun->PendingLines() == 0) {
         QString error;
         if (m_pDoc->OnOpenDocument(dataFile, &error)) {
             if (CVarkelView* view = View()) view->KeepRunSummary();

@@ -1,15 +1,20 @@
 // varkel-bench-chart: how long one paint of the measurement window takes on the image
-// surface, at 1000, 10000 and 65536 samples per chart, on a 1920 x 1080 image; and the same
-// window zoomed into the middle tenth of the time axis at 65536 samples.
+// surface, at 1000, 10000 and 65536 samples per chart, on a 1920 x 1080 image; the same
+// window zoomed into the middle tenth of the time axis at 65536 samples; and a live run's
+// sample store of 1,000,000 and 10,000,000 samples, whole, zoomed and with the impedance
+// axis logarithmic.
 //
-//   varkel-bench-chart [--reference] [--png FILE] [--paints N] [--only N|zoomed]
+//   varkel-bench-chart [--reference] [--png FILE] [--paints N] [--only
+//   N|zoomed|live|live-zoomed|live-log]
 //
 // Prints one line per workload: "chart N=<n> median_ms=<m> min_ms=<m>", then "chart zoomed
-// N=65536 median_ms=<m> min_ms=<m>". A paint is what the window does for its back buffer:
-// erase the image to white through a new surface, then the view's own painter (status
-// text, two charts), then the surface's end (all pixels in the image). --reference draws
-// with the surface's shortcuts off (every pixel of every call written); --png writes the
-// last image drawn; --only runs one workload (for a profiler).
+// N=65536 median_ms=<m> min_ms=<m>", then "chart live N=<n> ...", "chart live zoomed
+// N=10000000 ...", "chart live log N=10000000 ...", and "store N=10000000 ..." with the
+// cost of adding a sample early and late in that run and the memory it took. A paint is what the
+// window does for its back buffer: erase the image to white through a new surface, then the view's
+// own painter (status text, two charts), then the surface's end (all pixels in the image).
+// --reference draws with the surface's shortcuts off (every pixel of every call written); --png
+// writes the last image drawn; --only runs one workload (for a profiler).
 
 #include "ChartSamples.h"
 #include "measure/MeasurementState.h"
@@ -24,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,11 +66,9 @@ double PaintOnce(QImage& image, const Readings& readings, const SampleSeries& se
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
-void Measure(const char* label, int n, const ChartViews& views, QImage& image, int paints,
-             bool reference) {
-    const ChartSamples samples = MakeChartSamples(n);
-    const Readings readings = LastReadings(samples);
-    const SampleSeries series = AsSeries(samples);
+void MeasureSeries(const char* label, const SampleSeries& series, const Readings& readings,
+                   const ChartViews& views, QImage& image, int paints, bool reference) {
+    const int n = series.count;
     for (int i = 0; i < kWarmUpPaints; ++i) PaintOnce(image, readings, series, views, reference);
     std::vector<double> times;
     for (int i = 0; i < paints; ++i)
@@ -76,10 +80,103 @@ void Measure(const char* label, int n, const ChartViews& views, QImage& image, i
     std::fflush(stdout);
 }
 
+void Measure(const char* label, int n, const ChartViews& views, QImage& image, int paints,
+             bool reference) {
+    const ChartSamples samples = MakeChartSamples(n);
+    MeasureSeries(label, AsSeries(samples), LastReadings(samples), views, image, paints, reference);
+}
+
+// Resident memory of this process, KiB (0 where the system does not say).
+long ResidentKiB() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    long kib = 0;
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, "VmRSS:", 6) == 0) kib = std::atol(line + 6);
+    std::fclose(status);
+    return kib;
+}
+
+// A live run's store of n samples, added one by one as a run adds them; reports the cost
+// of AddSample alone over the first and the last 100,000 (their values made beforehand, so
+// the generator's cost is not counted) and the memory the store took.
+std::unique_ptr<SampleStore> FillLiveStore(int n, bool report) {
+    using Clock = std::chrono::steady_clock;
+    struct Values {
+        double time, impedance, phase;
+    };
+    constexpr int kWindow = 100000;
+    const long before = ResidentKiB();
+    auto store = std::make_unique<SampleStore>();
+    std::vector<Values> window;
+    window.reserve(kWindow);
+    double windowNs[2] = {0.0, 0.0};
+    const auto addWindow = [&](int which) {
+        const auto start = Clock::now();
+        for (const Values& v : window) AddSample(*store, v.time, v.impedance, v.phase);
+        windowNs[which] = std::chrono::duration<double, std::nano>(Clock::now() - start).count() /
+                          static_cast<double>(window.size());
+        window.clear();
+    };
+    int k = 0;
+    GenerateChartSamples(n, [&](double time, double impedance, double phase) {
+        const bool first = k < kWindow, last = k >= n - kWindow;
+        if (first || last)
+            window.push_back({time, impedance, phase});
+        else
+            AddSample(*store, time, impedance, phase);
+        ++k;
+        if (k == kWindow || k == n) addWindow(k == n ? 1 : 0);
+    });
+    if (report && n >= 2 * kWindow) {
+        const long after = ResidentKiB();
+        std::printf(
+            "store N=%d add_ns_first=%.1f add_ns_last=%.1f bytes_per_sample=%.1f "
+            "rss_mib=%.0f\n",
+            store->count, windowNs[0], windowNs[1], (after - before) * 1024.0 / store->count,
+            (after - before) / 1024.0);
+        std::fflush(stdout);
+    }
+    return store;
+}
+
+Readings LastReadings(const SampleSeries& series) {
+    Readings readings;
+    if (series.count < 1) return readings;
+    const int last = series.count - 1;
+    readings.elapsedSeconds = series.timeMinutes[last] * 60.0;
+    readings.voltage = 0.05;
+    readings.voltagePhase = -12.5;
+    readings.current = readings.voltage / series.impedance[last];
+    readings.currentPhase = -12.5 - series.phase[last];
+    readings.impedance = series.impedance[last];
+    readings.impedancePhase = series.phase[last];
+    return readings;
+}
+
+// The live workloads at n samples whose name only selects ("" for all).
+void MeasureLive(int n, bool all, const std::string& only, QImage& image, int paints,
+                 bool reference) {
+    const std::unique_ptr<SampleStore> store = FillLiveStore(n, all);
+    const SampleSeries series = SeriesOf(*store);
+    const Readings readings = LastReadings(series);
+    const bool any = only.empty() || only == "live";
+    if (any) MeasureSeries("chart live", series, readings, ChartViews{}, image, paints, reference);
+    if (!all) return;
+    if (any || only == "live-zoomed")
+        MeasureSeries("chart live zoomed", series, readings, MiddleTenthViews(series), image,
+                      paints, reference);
+    ChartViews log;
+    log.logImpedance = true;
+    if (any || only == "live-log")
+        MeasureSeries("chart live log", series, readings, log, image, paints, reference);
+}
+
 int Usage() {
     std::fprintf(stderr,
                  "usage: varkel-bench-chart [--reference] [--png FILE] [--paints N] "
-                 "[--only N|zoomed]\n");
+                 "[--only N|zoomed|live|live-zoomed|live-log]\n");
     return 2;
 }
 
@@ -115,6 +212,9 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "zoomed")
         Measure("chart zoomed", kZoomed, MiddleTenthViews(MakeChartSamples(kZoomed)), image, paints,
                 reference);
+    if (only.empty() || only == "live") MeasureLive(1000000, false, only, image, paints, reference);
+    if (only.empty() || only.rfind("live", 0) == 0)
+        MeasureLive(10000000, true, only, image, paints, reference);
     if (!pngPath.empty() && !image.save(QString::fromLocal8Bit(pngPath.c_str()), "PNG")) {
         std::fprintf(stderr, "varkel-bench-chart: cannot write %s\n", pngPath.c_str());
         return 1;

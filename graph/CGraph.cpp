@@ -50,7 +50,13 @@ void CGraph::AddSeries(int nCount, const void* pXData, const void* pYData, int n
     series.nYStride = nYStride;
     series.pfnXTransform = pfnXTransform ? pfnXTransform : Identity;
     series.pfnYTransform = pfnYTransform ? pfnYTransform : Identity;
+    series.pSummary = nullptr;
     ++m_nSeries;
+}
+
+void CGraph::SetSeriesSummary(int nSeries, const SeriesSummary* pSummary) {
+    if (nSeries < 0 || nSeries >= m_nSeries || nSeries >= kMaxSeries) return;
+    m_series[nSeries].pSummary = pSummary;
 }
 
 void CGraph::SetTitles(std::string strXTitle, std::string strYTitle) {

@@ -16,6 +16,8 @@
 #include "graph/GraphMarkers.h"
 #include "graph/TickList.h"
 
+class SeriesSummary;
+
 // One series: point i reads x element i * nXStride and y element i * nYStride.
 struct GraphSeries {
     int nCount = 0;
@@ -28,6 +30,8 @@ struct GraphSeries {
     int nYStride = 0;
     GraphTransform pfnXTransform = nullptr;
     GraphTransform pfnYTransform = nullptr;
+    // When set, Plot reads the points through it instead of the data (see SeriesSummary).
+    const SeriesSummary* pSummary = nullptr;
 };
 
 // Device coordinates are clamped to +-kPixelLimit before the conversion to int, so values
@@ -85,6 +89,11 @@ public:
     void AddSeries(int nCount, const void* pXData, const void* pYData, int nStyle, int nXType,
                    int nYType, int nXStride, int nYStride, GraphTransform pfnXTransform,
                    GraphTransform pfnYTransform);
+
+    // Has series nSeries (0-based, already added) read through pSummary, which is not owned
+    // and must describe the series' nCount points as its transforms plot them; null reads the
+    // data again. Out-of-range indices are ignored.
+    void SetSeriesSummary(int nSeries, const SeriesSummary* pSummary);
 
     // An empty title takes no room and is not drawn.
     void SetTitles(std::string strXTitle, std::string strYTitle);
@@ -203,4 +212,5 @@ private:
                           TickList& ticks);
     void PlotSeries(const GraphSeries& series);
     void PlotSeriesClipped(const GraphSeries& series);
+    void PlotSeriesSummarised(const GraphSeries& series);
 };

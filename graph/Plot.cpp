@@ -4,6 +4,7 @@
 #include "graph/CGraph.h"
 #include "graph/ChartText.h"
 #include "graph/SeriesPoints.h"
+#include "graph/SeriesSummary.h"
 
 namespace {
 
@@ -84,6 +85,17 @@ void CGraph::AutoRange() {
     double dXMin = 0.0, dXMax = 1.0, dYMin = 0.0, dYMax = 1.0;
     PointBlock block;
     for (int k = 0; k < m_nSeries; ++k) {
+        if (const SeriesSummary* pSummary = m_series[k].pSummary) {
+            double xMin, xMax, yMin, yMax;
+            if (m_series[k].nCount > 0 && pSummary->FiniteExtremes(xMin, xMax, yMin, yMax)) {
+                dXMin = bFound && dXMin < xMin ? dXMin : xMin;
+                dXMax = bFound && dXMax > xMax ? dXMax : xMax;
+                dYMin = bFound && dYMin < yMin ? dYMin : yMin;
+                dYMax = bFound && dYMax > yMax ? dYMax : yMax;
+                bFound = true;
+            }
+            continue;
+        }
         SeriesCursor cursor(m_series[k]);
         while (cursor.Next(block)) {
             double xMin, xMax, yMin, yMax;
@@ -128,6 +140,10 @@ void CGraph::AutoRange() {
 // a fresh previous point for the clipping.
 void CGraph::PlotSeries(const GraphSeries& series) {
     m_pfnMarker = MarkerForStyle(series.nStyle);
+    if (series.pSummary) {
+        PlotSeriesSummarised(series);
+        return;
+    }
     if (m_bFixedRange) {
         PlotSeriesClipped(series);
         return;

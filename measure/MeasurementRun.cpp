@@ -97,7 +97,7 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     // Noted now, so that after a dropout the run resumes only on this very device.
     m_deviceIdentity = m_link.IdentifyDevice();
     m_state.ticksPerReading = nInterval;
-    m_store.count = 0;
+    ClearSamples(m_store);
     m_state.tickCount = 0;
     // ConfigurePort leaves DTR low, which selects the voltage: the first reading must
     // expect the voltage whatever the previous run ended on.

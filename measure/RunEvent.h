@@ -33,7 +33,7 @@ enum class RunEventKind {
     ForeignDevice,    // another device than the run's sits at its port; text says which (told
                       // once for each device found, not at every retry)
     DeviceBack,       // the device is back and prepared; outage is the one that ended
-    StoreFull,        // the sample store refused the sample: the charts stop growing, the
+    StoreFull,        // the sample store had no memory for the sample: the charts stop growing, the
                       // data file goes on
     LinesWaiting,     // lines wait for their data file: lines of them, text says why
     LinesCaughtUp,    // the lines that waited are written now

@@ -167,7 +167,7 @@ void ChartInteraction::UpdateReadout(const QPoint& position) {
         return;
     }
     const double minutes = MappingOf(drawn, chart).DataX(position.x());
-    const double* values = chart == ChartId::Phase ? samples.phase : samples.impedance;
+    const SampleColumn values = chart == ChartId::Phase ? samples.phase : samples.impedance;
     const int i = NearestSampleByTime(samples.timeMinutes, samples.count, minutes,
                                       m_hooks.samplesSorted(), values);
     if (i < 0) {

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "StatusTextLayout.h"
+#include "StoreSeriesSummary.h"
 #include "graph/CDC.h"
 #include "graph/CGraph.h"
 #include "measure/IsoTime.h"
@@ -44,12 +46,26 @@ std::string TimeTitle(const ChartViews& views) {
     return title;
 }
 
-ChartMapping PlotChart(CDC* pDC, const CRect& rect, double pixelRatio, const double* x,
-                       const double* y, int count, const char* yTitle, const ChartRanges& ranges,
-                       const ChartViews& views, bool logValues) {
+// One chart of samples: y is the column drawn, quantity says which it is.
+ChartMapping PlotChart(CDC* pDC, const CRect& rect, double pixelRatio, const SampleSeries& samples,
+                       const SampleColumn& y, StoreQuantity quantity, const char* yTitle,
+                       const ChartRanges& ranges, const ChartViews& views) {
     CGraph chart(pDC, rect, pixelRatio);
-    chart.AddSeries(count, x, y, kLinesWithSquares, kDoubles, kDoubles, 1, 1, nullptr,
-                    logValues ? Log10 : nullptr);
+    const bool logValues = quantity == StoreQuantity::LogImpedance;
+    const GraphTransform pfnYTransform = logValues ? Log10 : nullptr;
+    const double* const xData = samples.timeMinutes.Contiguous(samples.count);
+    const double* const yData = y.Contiguous(samples.count);
+    // Up to a block of samples, a store's lie in one array each and are drawn one by one,
+    // exactly as ever; beyond it, or wherever they do not lie in arrays, the store's
+    // summaries draw them.
+    std::optional<StoreSeriesSummary> summary;
+    if (samples.store && (samples.count > kSampleBlockSize || !xData || !yData))
+        summary.emplace(*samples.store, samples.count, quantity);
+    else if (!xData || !yData)
+        return {};  // columns of blocks without their store: nothing to draw them with
+    chart.AddSeries(samples.count, xData, yData, kLinesWithSquares, kDoubles, kDoubles, 1, 1,
+                    nullptr, pfnYTransform);
+    if (summary) chart.SetSeriesSummary(0, &*summary);
     chart.SetTitles(TimeTitle(views), yTitle);
     if (views.clockTime) {
         chart.m_xLabelling = {AxisKind::Clock, views.clockStartUtcMs, LocalUtcOffsetSeconds};
@@ -69,7 +85,8 @@ ChartMapping PlotChart(CDC* pDC, const CRect& rect, double pixelRatio, const dou
 }  // namespace
 
 SampleSeries SeriesOf(const SampleStore& store) {
-    return {store.timeMinutes.data(), store.impedance.data(), store.phase.data(), store.count};
+    return {store.timeMinutes.Column(), store.impedance.Column(), store.phase.Column(), store.count,
+            &store};
 }
 
 ChartLayout LayoutCharts(const CRect& client, double pixelRatio, int textBottom) {
@@ -95,12 +112,11 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
     if (samples.count < 1) return;
 
     const ChartLayout layout = LayoutCharts(client, pixelRatio, client.top + textHeight);
-    const ChartMapping impedance =
-        PlotChart(pDC, layout.impedance, pixelRatio, samples.timeMinutes, samples.impedance,
-                  samples.count, views.logImpedance ? "Impedance (Ohm, log)" : "Impedance",
-                  views.impedance, views, views.logImpedance);
-    const ChartMapping phase =
-        PlotChart(pDC, layout.phase, pixelRatio, samples.timeMinutes, samples.phase, samples.count,
-                  "Phase", views.phase, views, false);
+    const ChartMapping impedance = PlotChart(
+        pDC, layout.impedance, pixelRatio, samples, samples.impedance,
+        views.logImpedance ? StoreQuantity::LogImpedance : StoreQuantity::Impedance,
+        views.logImpedance ? "Impedance (Ohm, log)" : "Impedance", views.impedance, views);
+    const ChartMapping phase = PlotChart(pDC, layout.phase, pixelRatio, samples, samples.phase,
+                                         StoreQuantity::Phase, "Phase", views.phase, views);
     if (drawn) *drawn = {impedance, phase};
 }

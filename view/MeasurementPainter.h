@@ -5,19 +5,23 @@
 
 #include "ChartMapping.h"
 #include "graph/GdiTypes.h"
+#include "measure/SampleColumn.h"
 
 class CDC;
 struct Readings;
 struct SampleStore;
 
-// The samples both charts are drawn from: count entries of each array (time in minutes,
-// impedance in ohm, phase in degrees). The arrays belong to the caller: a live run's sample
-// store, or the rows of a recorded run, which has no upper limit.
+// The samples both charts are drawn from: count entries of each column (time in minutes,
+// impedance in ohm, phase in degrees). The samples belong to the caller: plain arrays, or a
+// sample store (a live run's, or a recorded run's), which has no upper limit. From a store
+// of more than kSampleBlockSize samples the charts are drawn through the store's summaries,
+// at a cost that stops growing with the count; up to that many, every sample is drawn.
 struct SampleSeries {
-    const double* timeMinutes = nullptr;
-    const double* impedance = nullptr;
-    const double* phase = nullptr;
+    SampleColumn timeMinutes;
+    SampleColumn impedance;
+    SampleColumn phase;
     int count = 0;
+    const SampleStore* store = nullptr;  // where the columns lie, when in a store
 };
 SampleSeries SeriesOf(const SampleStore& store);
 

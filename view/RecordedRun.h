@@ -1,6 +1,7 @@
 #pragma once
 // A recorded run as the charts show it: one sample per line of its data file, however many
-// the file holds, and the values of its last line for the status text. Plain C++.
+// the file holds, and the values of its last line for the status text. Its samples are held
+// as a live run holds its own (a sample store), so both are drawn the same way. Plain C++.
 
 #include <memory>
 #include <string>
@@ -9,16 +10,14 @@
 #include "MeasurementPainter.h"
 #include "measure/DataFileReader.h"
 #include "measure/MeasurementState.h"
+#include "measure/SampleStore.h"
 
-struct RecordedRun {
-    std::vector<double> timeMinutes;  // column 1 (s) times kMinutesPerSecond, as a run stores it
-    std::vector<double> impedance;    // column 6, ohm
-    std::vector<double> phase;        // column 7
-    Readings last;                    // the last line: what the status text shows after the run
-    // Times never decrease (true of every file a run writes): a look-up by time may bisect.
-    bool timeSorted = true;
+// timeMinutes: column 1 (s) times kMinutesPerSecond, as a run stores it; impedance: column
+// 6, ohm; phase: column 7. timeSorted holds for every file a run writes.
+struct RecordedRun : SampleStore {
+    Readings last;  // the last line: what the status text shows after the run
 
-    int Count() const { return static_cast<int>(timeMinutes.size()); }
+    int Count() const { return count; }
 };
 
 SampleSeries SeriesOf(const RecordedRun& run);

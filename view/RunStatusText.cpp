@@ -59,7 +59,7 @@ RunState StateOf(const MeasurementRun& run, const SampleStore& store) {
         state.waitingSinceUtcMs = run.Outages().back().lostUtcMs;
         state.missedReadings = run.Outages().back().missedReadings;
     }
-    state.storeFull = store.count >= SampleStore::kCapacity;
+    state.storeFull = store.refused > 0;
     state.pendingLines = run.PendingLines();
     state.pendingFile = run.PendingFile();
     state.pendingReason = run.PendingLines() > 0 ? run.LastFileStatus().error : std::string();

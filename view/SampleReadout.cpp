@@ -19,13 +19,20 @@ std::string ClockTime(double timeMinutes) {
 }
 }  // namespace
 
-int NearestSampleByTime(const double* timeMinutes, int count, double minutes, bool sorted,
-                        const double* values) {
+int NearestSampleByTime(const SampleColumn& timeMinutes, int count, double minutes, bool sorted,
+                        const SampleColumn& values) {
     if (count < 1 || !timeMinutes) return -1;
-    const auto known = [values](int i) { return !values || !std::isnan(values[i]); };
+    const auto known = [&values](int i) { return !values || !std::isnan(values[i]); };
     if (sorted) {
-        const double* end = timeMinutes + count;
-        int after = static_cast<int>(std::lower_bound(timeMinutes, end, minutes) - timeMinutes);
+        // The first sample not before minutes.
+        int after = 0;
+        for (int end = count; after < end;) {
+            const int mid = after + (end - after) / 2;
+            if (timeMinutes[mid] < minutes)
+                after = mid + 1;
+            else
+                end = mid;
+        }
         int before = after - 1;
         // Outward from the pointer's time to the nearest known sample on each side.
         while (before >= 0 && !known(before)) --before;

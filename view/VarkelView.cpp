@@ -36,7 +36,7 @@ CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const Sa
           [this]() -> const ChartMappings& { return CurrentDrawing(); },
           [this] { return ShownSamples(); },
           // A live run's times come from a steady clock and never decrease.
-          [this] { return m_pShownRun ? m_pShownRun->timeSorted : true; },
+          [this] { return m_pShownRun ? m_pShownRun->timeSorted : m_store.timeSorted; },
           [this] { update(); },
           [this](const QString& text) { emit sampleReadoutChanged(text); },
           [this](bool grabbing) {

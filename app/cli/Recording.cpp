@@ -100,7 +100,8 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
                  const std::function<bool()>& stopRequested, RunWatcher* watcher) {
     MeasurementState state;
     Readings readings;
-    auto store = std::make_unique<SampleStore>();  // 1.5 MiB: not on the stack
+    auto store = std::make_unique<SampleStore>();
+    store->capacity = SampleStore::kBlockSamples;  // nothing draws them: the file keeps them
     MeasurementRun run(state, readings, *store, clock, ports, factory);
 
     // Checked now, replaced only once the run begins: a port that cannot be opened leaves an

@@ -268,12 +268,12 @@ void DocumentTest::aRecordedRunBecomesTheDocumentWhenItEnds() {
     QCOMPARE(f.Caption(), QString("kept.txt - Varkel"));
     QVERIFY(f.app->RecentFiles().Entries().contains(f.Q(data)));
 
-    // A run longer than the live store holds: once ended, shown whole from its file.
+    // A run whose store ran out of memory for samples: once ended, shown whole from its file.
     f.prompts.dataFileName = f.dir.File("long.txt");
     f.app->View()->OnMeasurementStart();
     Ticks(f, 8);
     QVERIFY(!f.app->View()->ShownRun());
-    f.app->Records().store.count = SampleStore::kCapacity;  // as after 65,536 readings
+    f.app->Records().store.refused = 1;  // as when there was no memory for a sample
     f.app->View()->OnMeasurementStop();
     QVERIFY(f.app->View()->ShownRun());
     QCOMPARE(f.app->View()->ShownRun()->Count(), 4);  // the file's lines, not the store's

@@ -145,7 +145,7 @@ TEST(PlotEndToEnd, EveryLineOfALongFileIsDrawnAsTheWindowPaintsIt) {
     const RecordedRunLoad load = LoadRecordedRun(data);
     ASSERT_TRUE(load.run) << load.error;
     ASSERT_EQ(load.run->Count(), kLines);
-    EXPECT_EQ(load.run->impedance.back(), 250000);
+    EXPECT_EQ(load.run->impedance[kLines - 1], 250000);
     EXPECT_EQ(load.run->last.elapsedSeconds, 2 * (kLines - 1));
 
     const QImage written(QString::fromStdString(png));

@@ -1,5 +1,5 @@
-// A run longer than the sample store, time-compressed with a fake clock: the store stops
-// at its capacity without overflow while the data file gets every line.
+// A run longer than a block of the sample store, time-compressed with a fake clock: the
+// store grows into its next block, every sample kept, while the data file gets every line.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@ std::filesystem::path QuickTemporaryBase() {
 }
 }  // namespace
 
-TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
+TEST(LongRun, ReadingsBeyondTheFirstBlockAllReachTheStoreAndTheFile) {
     const TempDir dir(QuickTemporaryBase());
     const std::string path = dir.File("long.txt");
 
@@ -45,9 +45,9 @@ TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
     ASSERT_TRUE(run.ChooseDataFile(path).ok);
     ASSERT_TRUE(run.BeginMeasurement(0, 2));
 
-    constexpr long kReadings = SampleStore::kCapacity + 4464;  // 70,000
+    constexpr int kReadings = SampleStore::kBlockSamples + 4464;  // 70,000
     long refused = 0;
-    for (long reading = 0; reading < kReadings; ++reading) {
+    for (int reading = 0; reading < kReadings; ++reading) {
         TickReport result;
         for (int tick = 0; tick < 2; ++tick) {
             clock.Advance(1000);
@@ -59,11 +59,17 @@ TEST(LongRun, MoreReadingsThanTheStoreHoldsAllReachTheFile) {
     }
     run.StopMeasurement();
 
-    EXPECT_EQ(store->count, SampleStore::kCapacity);
-    EXPECT_EQ(refused, kReadings - SampleStore::kCapacity);
-    // The last stored sample is reading 65,536, taken 131,072 s after the time zero.
-    EXPECT_DOUBLE_EQ(store->timeMinutes[SampleStore::kCapacity - 1],
-                     SampleStore::kCapacity * 2 * 0.016666666666666666);
+    EXPECT_EQ(store->count, kReadings);
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(store->refused, 0);
+    EXPECT_TRUE(store->timeSorted);
+    // Reading k is taken 2k s after the time zero, on both sides of the block boundary.
+    for (const int k : {1, SampleStore::kBlockSamples, SampleStore::kBlockSamples + 1, kReadings})
+        EXPECT_DOUBLE_EQ(store->timeMinutes[k - 1], k * 2 * 0.016666666666666666) << k;
+    // The summaries followed the store: every impedance is known but the first (taken before
+    // any current was measured).
+    EXPECT_EQ(store->impedanceSummary.Count(), kReadings);
+    EXPECT_EQ(store->impedanceSummary.Whole().values.finite, kReadings - 1);
     const std::vector<std::string> lines = ReadLines(path);
     ASSERT_EQ(lines.size(), static_cast<std::size_t>(kReadings));
     EXPECT_EQ(lines.back().substr(0, lines.back().find(' ')), "140000");

@@ -518,18 +518,20 @@ TEST_F(RunTest, RepaintIsRequestedAlsoWhenTheLineWaits) {
 
 TEST_F(RunTest, FullStoreRefusesSamplesWhileTheFileGetsEveryLine) {
     ASSERT_TRUE(Begin(2));
-    store.count = SampleStore::kCapacity - 1;
     TickReport result;
     TickUntilReading(&result);
     EXPECT_EQ(Kinds(result), std::vector<RunEventKind>{RunEventKind::ReadingAnswered});
-    EXPECT_EQ(store.count, SampleStore::kCapacity);
+    EXPECT_EQ(store.count, 1);
+    // As when the memory has run out: the store takes no more samples.
+    store.capacity = 1;
     for (int i = 0; i < 3; ++i) {
         TickUntilReading(&result);
         // The file still gets the line: no lines wait.
         EXPECT_EQ(Kinds(result), (std::vector<RunEventKind>{RunEventKind::ReadingAnswered,
                                                             RunEventKind::StoreFull}));
     }
-    EXPECT_EQ(store.count, SampleStore::kCapacity);
+    EXPECT_EQ(store.count, 1);
+    EXPECT_EQ(store.refused, 3);
     EXPECT_EQ(ReadLines(path).size(), 4u);
 }
 

@@ -139,9 +139,12 @@ TEST(RecordedRun, EveryLineBecomesASampleInMinutesAndTheLastLineTheReadings) {
 
     const SampleSeries series = SeriesOf(run);
     EXPECT_EQ(series.count, kLines + 1);
-    EXPECT_EQ(series.timeMinutes, run.timeMinutes.data());
-    EXPECT_EQ(series.impedance, run.impedance.data());
-    EXPECT_EQ(series.phase, run.phase.data());
+    EXPECT_EQ(series.store, &run);  // drawn as a live run's store is
+    for (const int k : {0, 65535, 65536, kLines}) {
+        EXPECT_EQ(series.timeMinutes[k], run.timeMinutes[k]) << k;
+        EXPECT_EQ(series.impedance[k], run.impedance[k]) << k;
+        EXPECT_EQ(series.phase[k], run.phase[k]) << k;
+    }
 }
 
 TEST(RecordedRun, TimesThatGoBackAreNotedSoLookUpsDoNotBisect) {
