@@ -1,0 +1,158 @@
+#include "RunRecordReader.h"
+
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include <nlohmann/json.hpp>
+
+#include "FileSync.h"
+#include "FileSystem.h"
+
+namespace {
+using Json = nlohmann::json;
+
+// The value of key when it is a string; fallback otherwise.
+std::string StringAt(const Json& json, const char* key, std::string fallback = {}) {
+    const auto found = json.find(key);
+    return found != json.end() && found->is_string() ? found->get<std::string>() : fallback;
+}
+
+long long UtcAt(const Json& json, const char* key, long long fallback) {
+    long long ms = 0;
+    return ParseUtc(StringAt(json, key), &ms) ? ms : fallback;
+}
+
+bool Digits(const std::string& text, std::size_t at, std::size_t count, int* value) {
+    if (at + count > text.size()) return false;
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+}  // namespace
+
+bool ParseUtc(const std::string& text, long long* utcMs) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!Digits(text, 0, 4, &year) || text.size() < 19 || text[4] != '-' ||
+        !Digits(text, 5, 2, &month) || text[7] != '-' || !Digits(text, 8, 2, &day) ||
+        text[10] != 'T' || !Digits(text, 11, 2, &hour) || text[13] != ':' ||
+        !Digits(text, 14, 2, &minute) || text[16] != ':' || !Digits(text, 17, 2, &second)) {
+        return false;
+    }
+    std::size_t at = 19;
+    int ms = 0;
+    if (at < text.size() && text[at] == '.') {
+        int scale = 100;
+        ++at;
+        const std::size_t first = at;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+            ms += (text[at] - '0') * scale;
+            scale /= 10;
+        }
+        if (at == first) return false;
+    }
+    long long offsetSeconds = 0;
+    if (at < text.size() && text[at] == 'Z') {
+        ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        int oh = 0, om = 0;
+        if (!Digits(text, at + 1, 2, &oh) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !Digits(text, at + 4, 2, &om)) {
+            return false;
+        }
+        offsetSeconds = (text[at] == '-' ? -1 : 1) * (oh * 3600LL + om * 60LL);
+        at += 6;
+    } else {
+        return false;
+    }
+    if (at != text.size() || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 60) {
+        return false;
+    }
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(month)},
+                              std::chrono::day{unsigned(day)}};
+    if (!date.ok()) return false;
+    const long long days = sys_days{date}.time_since_epoch().count();
+    *utcMs = ((days * 86400 + hour * 3600LL + minute * 60LL + second) - offsetSeconds) * 1000 + ms;
+    return true;
+}
+
+bool ReadRunRecordText(const std::string& path, std::string* text, std::string* error) {
+    std::FILE* file = OpenPath(path, "rb");
+    if (!file) {
+        *error = FileFailure(path, errno);
+        return false;
+    }
+    text->clear();
+    char buffer[8192];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) text->append(buffer, got);
+    const bool failed = std::ferror(file) != 0;
+    const int failure = errno;
+    std::fclose(file);
+    if (failed) {
+        *error = FileFailure(path, failure);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRunRecord(const std::string& dataFile, RunRecord* record, std::string* error) {
+    const std::string path = RunRecordPath(dataFile);
+    std::string text;
+    if (!ReadRunRecordText(path, &text, error)) return false;
+    const Json json = Json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        *error = path + ": not a run record (it is not a JSON object)";
+        return false;
+    }
+    RunRecord read;
+    read.programVersion = StringAt(json, "program_version");
+    read.startedUtcMs = UtcAt(json, "started_utc", 0);
+    read.port = StringAt(json, "port");
+    read.device = StringAt(json, "device");
+    read.deviceIdentity = StringAt(json, "device_identity");
+    if (const auto interval = json.find("interval_s");
+        interval != json.end() && interval->is_number_integer()) {
+        read.intervalSeconds = interval->get<int>();
+    }
+    if (const auto simulated = json.find("simulated");
+        simulated != json.end() && simulated->is_boolean()) {
+        read.simulated = simulated->get<bool>();
+    }
+    if (const auto outages = json.find("outages"); outages != json.end() && outages->is_array()) {
+        for (const Json& outage : *outages) {
+            if (!outage.is_object()) continue;
+            RunRecord::Outage o;
+            o.lostUtcMs = UtcAt(outage, "lost_utc", -1);
+            if (o.lostUtcMs < 0) continue;
+            o.backUtcMs = UtcAt(outage, "back_utc", -1);
+            read.outages.push_back(o);
+        }
+    }
+    if (const auto events = json.find("events"); events != json.end() && events->is_array()) {
+        for (const Json& event : *events) {
+            if (!event.is_object()) continue;
+            const auto t = event.find("t_s");
+            if (t == event.end() || !t->is_number() || !std::isfinite(t->get<double>())) continue;
+            RunRecord::Event e;
+            e.tSeconds = t->get<double>();
+            // Without a calendar time of its own, a mark's is the run's start plus its time.
+            e.utcMs =
+                UtcAt(event, "utc",
+                      read.startedUtcMs + static_cast<long long>(std::llround(e.tSeconds * 1000)));
+            e.text = StringAt(event, "text");
+            InsertEvent(read.events, std::move(e));
+        }
+    }
+    read.endedUtcMs = UtcAt(json, "ended_utc", -1);
+    read.endReason = StringAt(json, "end_reason", "running");
+    *record = std::move(read);
+    return true;
+}
