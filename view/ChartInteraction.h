@@ -35,6 +35,9 @@ public:
         std::function<void(const QString&)> readoutChanged;
         // A drag took hold of a chart (true) or let go (false): the pointer's shape.
         std::function<void(bool grabbing)> grabChanged;
+        // Words for an event mark at pixel column x of a drawn chart, empty when none is
+        // there: a mark under the pointer is read out instead of the nearest sample.
+        std::function<QString(const ChartMapping& chart, int x)> markAt;
     };
 
     explicit ChartInteraction(Hooks hooks) : m_hooks(std::move(hooks)) {}

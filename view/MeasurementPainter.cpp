@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "EventMarksPainter.h"
 #include "graph/CDC.h"
 #include "graph/CGraph.h"
 #include "measure/MeasurementState.h"
@@ -64,7 +65,8 @@ ChartLayout LayoutCharts(const CRect& client) {
 }
 
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
-                      const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn) {
+                      const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn,
+                      const RunMarks* marks) {
     if (drawn) *drawn = ChartMappings();
     const std::string text = FormatStatusText(readings);
     pDC->DrawText(text.c_str(), -1, client, DT_TOP | DT_LEFT);
@@ -77,5 +79,9 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                   views.logImpedance ? Log10 : nullptr);
     const ChartMapping phase = PlotChart(pDC, layout.phase, samples.timeMinutes, samples.phase,
                                          samples.count, "Phase", views.phase, nullptr);
+    if (marks) {
+        DrawRunMarks(pDC, impedance, *marks);
+        DrawRunMarks(pDC, phase, *marks);
+    }
     if (drawn) *drawn = {impedance, phase};
 }

@@ -8,6 +8,7 @@
 
 class CDC;
 struct Readings;
+struct RunMarks;
 struct SampleStore;
 
 // The samples both charts are drawn from: count entries of each array (time in minutes,
@@ -54,7 +55,8 @@ ChartLayout LayoutCharts(const CRect& client);
 
 // Draws the status text from the top-left corner of client in the surface's current font
 // and colours, then the two charts when samples holds at least one sample. When drawn is
-// given, it receives how each chart came out (not drawn without samples).
+// given, it receives how each chart came out (not drawn without samples). Given marks, the
+// run's events and outages are drawn over both charts (EventMarksPainter.h).
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                       const SampleSeries& samples, const ChartViews& views = {},
-                      ChartMappings* drawn = nullptr);
+                      ChartMappings* drawn = nullptr, const RunMarks* marks = nullptr);

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "measure/DataLine.h"
+#include "measure/RunRecordReader.h"
 #include "measure/SampleStore.h"
 
 namespace {
@@ -92,6 +93,8 @@ RecordedRunLoad LoadRecordedRun(const std::string& path) {
         return load;
     }
     sink.Finish();
+    std::string ignored;  // without a record the run is drawn without marks
+    run->hasRecord = ReadRunRecord(path, &run->record, &ignored);
     load.run = std::move(run);
     return load;
 }

@@ -9,6 +9,7 @@
 #include "MeasurementPainter.h"
 #include "measure/DataFileReader.h"
 #include "measure/MeasurementState.h"
+#include "measure/RunRecord.h"
 
 struct RecordedRun {
     std::vector<double> timeMinutes;  // column 1 (s) times kMinutesPerSecond, as a run stores it
@@ -17,6 +18,10 @@ struct RecordedRun {
     Readings last;                    // the last line: what the status text shows after the run
     // Times never decrease (true of every file a run writes): a look-up by time may bisect.
     bool timeSorted = true;
+    // The run record beside the data file, when there is a readable one: its start, outages
+    // and event marks. A data file without one is still a run, drawn without marks.
+    RunRecord record;
+    bool hasRecord = false;
 
     int Count() const { return static_cast<int>(timeMinutes.size()); }
 };
@@ -30,8 +35,9 @@ struct RecordedRunLoad {
     bool readFailed = false;  // not opened or not read: error is the system's reason
 };
 
-// Reads the data file at path. Refuses what DataFileReader refuses, a file of more lines
-// than a chart can count (2^31 - 1), and one too large for the memory there is.
+// Reads the data file at path, and its run record when there is one. Refuses what DataFileReader
+// refuses, a file of more lines than a chart can count (2^31 - 1), and one too large for the memory
+// there is.
 RecordedRunLoad LoadRecordedRun(const std::string& path);
 
 // The same from rows already read.

@@ -1,5 +1,6 @@
 #include "VarkelView.h"
 
+#include <QDateTime>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 
+#include "EventReadout.h"
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
 #include "UiPrompts.h"
@@ -43,6 +45,13 @@ CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const Sa
               } else {
                   unsetCursor();
               }
+          },
+          [this](const ChartMapping& chart, int x) {
+              const RunMarks marks = ShownMarks();
+              const int i = EventNearPixel(chart, marks, x);
+              return i < 0 ? QString()
+                           : QString::fromStdString(
+                                 FormatEventReadout(marks.events[i], marks.startedUtcMs));
           },
       }) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
@@ -230,8 +239,23 @@ const Readings& CVarkelView::ShownReadings() const {
     return m_pShownRun ? m_pShownRun->last : m_readings;
 }
 
+RunMarks CVarkelView::ShownMarks() const {
+    if (m_pShownRun) {
+        return m_shownRecord ? MarksOf(*m_shownRecord, QDateTime::currentMSecsSinceEpoch())
+                             : RunMarks();
+    }
+    return m_run.HasRun() ? MarksOf(m_run.Record(), m_run.ClockUtcMs()) : RunMarks();
+}
+
+void CVarkelView::SetShownEvents(const std::vector<RunRecord::Event>& events) {
+    if (!m_shownRecord) return;
+    m_shownRecord->events = events;
+    update();
+}
+
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
-    RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn);
+    const RunMarks marks = ShownMarks();
+    RenderMeasurement(image, ShownReadings(), ShownSamples(), Views(), drawn, &marks);
 }
 
 void CVarkelView::PaintBackBuffer() {
@@ -263,6 +287,8 @@ void CVarkelView::timerEvent(QTimerEvent* event) {
 
 void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
     m_pShownRun = std::move(run);
+    m_shownRecord.reset();
+    if (m_pShownRun && m_pShownRun->hasRecord) m_shownRecord = m_pShownRun->record;
     // Another run on the charts: the last run's summary no longer describes what is shown.
     if (m_bRunSummaryShown) {
         m_bRunSummaryShown = false;
@@ -275,6 +301,7 @@ void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run) {
 
 void CVarkelView::ShowLiveRun() {
     m_pShownRun.reset();
+    m_shownRecord.reset();
     ResetZoom();
     m_interaction.ClearReadout();
     update();

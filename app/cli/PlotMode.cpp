@@ -2,6 +2,7 @@
 // whole (every line, no cap: a week at 2 s is 302,400 lines) and painted by the same call
 // the window paints its back buffer with, at the size asked for.
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -15,6 +16,7 @@
 #include "platform/SafeFileWrite.h"
 #include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
+#include "view/RunMarks.h"
 
 int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
     PrefixedLineStream err(std::cerr);
@@ -38,7 +40,12 @@ int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
             << " pixels: not enough memory." << std::endl;
         return 1;
     }
-    RenderMeasurement(image, load.run->last, SeriesOf(*load.run));
+    // The run record's event marks and outages, when the file has one; an outage still going
+    // in a run recorded elsewhere is drawn up to now.
+    const RunMarks marks = load.run->hasRecord
+                               ? MarksOf(load.run->record, QDateTime::currentMSecsSinceEpoch())
+                               : RunMarks();
+    RenderMeasurement(image, load.run->last, SeriesOf(*load.run), {}, nullptr, &marks);
     // Whole or not at all: a failed write leaves no half image behind.
     QString error;
     if (!WritePngSafely(image, QString::fromStdString(line.pngFile), &error)) {
