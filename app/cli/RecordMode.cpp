@@ -10,6 +10,7 @@
 #include "QtMessages.h"
 #include "RecordTarget.h"
 #include "Recording.h"
+#include "StdinLines.h"
 #include "StopRequest.h"
 #include "app/CommandLine.h"
 #include "app/ports/PortFactory.h"
@@ -39,5 +40,8 @@ int RecordFromCommandLine(const CommandLine& line) {
     request.port = line.port;
     request.interval = line.interval;
     request.readings = line.readings;
-    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested);
+    // A line typed or piped in marks an event; the end of the input ends nothing.
+    StdinLines input;
+    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested,
+                        [&input] { return input.TakeLines(); });
 }
