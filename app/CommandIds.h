@@ -9,8 +9,10 @@ enum CommandId : int {
     ID_FILE_SAVEDATA = 32771,
     ID_MEASUREMENT_START = 32772,
     ID_MEASUREMENT_STOP = 32773,
-    ID_FILE_EXPORT_IMAGE = 32774,   // File: the view as a PNG image
-    ID_VIEW_LOG_IMPEDANCE = 32775,  // View: logarithmic impedance axis (checked)
+    ID_FILE_EXPORT_IMAGE = 32774,       // File: the view as a PNG image
+    ID_VIEW_LOG_IMPEDANCE = 32775,      // View: logarithmic impedance axis (checked)
+    ID_MEASUREMENT_MARK_EVENT = 32790,  // Measurement: mark an event of the running run
+    ID_MEASUREMENT_EVENTS = 32791,      // Measurement: the list of a run's event marks
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -5,6 +5,7 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
+#include "EventCommands.h"
 #include "MainFrame.h"
 #include "RecentFileList.h"
 #include "VarkelDoc.h"
@@ -105,6 +106,8 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_FILE_SAVE_AS, &CVarkelApp::OnFileSaveAs},
         {ID_FILE_EXPORT_IMAGE, &CVarkelApp::OnFileExportImage},
         {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
+        {ID_MEASUREMENT_MARK_EVENT, &CVarkelApp::OnMeasurementMarkEvent},
+        {ID_MEASUREMENT_EVENTS, &CVarkelApp::OnMeasurementEvents},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {
@@ -176,6 +179,18 @@ void CVarkelApp::OnFileExportImage() {
         if (WritePngSafely(image, path, &error)) return;
     }
     m_prompts.ShowWarning(kAppName, "Failed to export the chart image.", error.toStdString());
+}
+
+void CVarkelApp::OnMeasurementMarkEvent() {
+    if (CVarkelView* view = View()) {
+        EventCommands(*view, *m_pDoc, m_prompts, m_pMainFrame.get()).MarkEvent();
+    }
+}
+
+void CVarkelApp::OnMeasurementEvents() {
+    if (CVarkelView* view = View()) {
+        EventCommands(*view, *m_pDoc, m_prompts, m_pMainFrame.get()).EditEvents();
+    }
 }
 
 void CVarkelApp::OnViewLogImpedanceAxis() {

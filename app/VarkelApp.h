@@ -61,6 +61,9 @@ public:
     void OnFileSaveAs();
     // The view as the window shows it, as a PNG image at the view's size.
     void OnFileExportImage();
+    // Mark Event... and Events...: see EventCommands.
+    void OnMeasurementMarkEvent();
+    void OnMeasurementEvents();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
     // The window's run has ended: its data file becomes the document, and a run longer
