@@ -310,6 +310,8 @@ std::string HelpText(const std::string& programName) {
            "                                 Ctrl+C or SIGTERM stops cleanly. A FILE that already\n"
            "                                 holds data is refused unless --overwrite is given.\n"
            "                                 Beside FILE the run writes its record, FILE.json.\n"
+           "                                 Each line on standard input marks an event with\n"
+           "                                 that line as its note.\n"
            "  " +
            p +
            " --plot DATAFILE --png OUT.png [--size WxH]\n"

@@ -20,10 +20,10 @@ struct EventNoteCheck {
 };
 
 // Checks raw (UTF-8 as typed or read). Bytes that are not UTF-8 become U+FFFD, so a note is
-// always valid UTF-8 for the JSON record. With Refuse a line break, a control character or a
-// note too long refuses it; with Fold line breaks and control characters become spaces, a
-// trailing "\r" (a line ended CR LF) goes, and a note too long keeps its first
-// kMaxEventNoteChars characters. Quotes and backslashes are kept as they are.
+// always valid UTF-8 for the JSON record. A tab becomes a space. With Refuse a line break,
+// another control character or a note too long refuses it; with Fold line breaks and control
+// characters become spaces, a trailing "\r" (a line ended CR LF) goes, and a note too long keeps
+// its first kMaxEventNoteChars characters. Quotes and backslashes are kept as they are.
 EventNoteCheck CheckEventNote(std::string_view raw, NoteLineBreaks breaks);
 
 // Code points in valid UTF-8 text.
