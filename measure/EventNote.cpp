@@ -112,6 +112,8 @@ EventNoteCheck CheckEventNote(std::string_view raw, NoteLineBreaks breaks) {
         }
         count = kMaxEventNoteChars;
         check.cut = true;
+        // A cut that ends in blanks drops them too, as the end of any note.
+        while (count > 0 && IsBlank(chars[first + count - 1])) --count;
     }
     check.text.reserve(count * 2);
     for (std::size_t i = first; i < first + count; ++i) Encode(chars[i], check.text);

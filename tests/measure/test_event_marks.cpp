@@ -56,6 +56,8 @@ TEST(EventNote, KeepsOneLineOfAnyScriptAndRefusesOrFoldsTheRest) {
          false},
         {"201 refused in a dialog", cyrillic200 + "x", NoteLineBreaks::Refuse, false, "", false},
         {"201 cut from a pipe", cyrillic200 + "x", NoteLineBreaks::Fold, true, cyrillic200, true},
+        {"a cut ending in a blank loses it", Repeat("ab", 99) + "a xyz", NoteLineBreaks::Fold, true,
+         Repeat("ab", 99) + "a", true},
         {"stray byte replaced",
          "ab\xFF"
          "c",
