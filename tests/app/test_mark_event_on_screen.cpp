@@ -9,10 +9,12 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "TempDir.h"
@@ -31,6 +33,47 @@ std::string Run(const TempDir& dir, const std::string& program,
 
 std::string Xdotool(const TempDir& dir, const std::vector<std::string>& args) {
     return Run(dir, "/usr/bin/xdotool", args);
+}
+
+// The first visible window whose name matches pattern, once there is one within seconds;
+// empty when none came.
+std::string WaitForWindow(const TempDir& dir, const std::string& pattern, int seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    const std::filesystem::path out = dir.Path() / "search";
+    std::filesystem::create_directories(out);
+    for (;;) {
+        // Without --sync: a search that finds nothing answers at once, with status 1.
+        const ProcessResult found = RunProcess(out.string(), "/usr/bin/xdotool",
+                                               {"search", "--onlyvisible", "--name", pattern});
+        if (found.status == 0 && !found.out.empty())
+            return found.out.substr(0, found.out.find('\n'));
+        if (std::chrono::steady_clock::now() > deadline) return {};
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+}
+
+// Gives window the keyboard. Not checked: a window may be gone by now, which the next wait
+// for what the keys should bring tells anyway.
+void Focus(const TempDir& dir, const std::string& window) {
+    const std::filesystem::path out = dir.Path() / "focus";
+    std::filesystem::create_directories(out);
+    RunProcess(out.string(), "/usr/bin/xdotool", {"windowfocus", "--sync", window});
+}
+
+// Keys to the window, again (after Escape) until a window named pattern comes up: a key that
+// reaches a menu before it has taken the keyboard is lost, as it can be for a person's too.
+std::string PressUntil(const TempDir& dir, const std::string& window,
+                       const std::vector<std::string>& keys, const std::string& pattern) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Focus(dir, window);
+        std::vector<std::string> args = {"key", "--clearmodifiers"};
+        args.insert(args.end(), keys.begin(), keys.end());
+        Xdotool(dir, args);
+        const std::string found = WaitForWindow(dir, pattern, 5);
+        if (!found.empty()) return found;
+        Xdotool(dir, {"key", "Escape"});
+    }
+    return {};
 }
 
 // Pixels of the marks' colour in a grab of the window.
@@ -94,31 +137,36 @@ TEST(MarkEventOnScreen, CtrlMDuringALiveRunPutsATypedNoteOnTheCharts) {
 
     ChildProcess& varkel = children.Add(dir.File("varkel"));
     ASSERT_TRUE(varkel.Start(VARKEL_PATH, {"--simulate"}));
-    const std::string window =
-        Xdotool(dir, {"search", "--sync", "--onlyvisible", "--name", "Varkel"});
-    ASSERT_FALSE(window.empty());
-    Xdotool(dir, {"windowfocus", "--sync", window});
+    const std::string window = WaitForWindow(dir, " - Varkel$", 30);
+    ASSERT_FALSE(window.empty()) << "no main window";
 
     // Measurement > Start: the save dialog comes up and takes the name, then Setup's defaults.
     const std::string data = dir.File("salt.txt");
-    Xdotool(dir, {"key", "--clearmodifiers", "alt+m", "Return"});
-    const std::string save =
-        Xdotool(dir, {"search", "--sync", "--onlyvisible", "--name", "^Save As$"});
-    Xdotool(dir, {"windowfocus", "--sync", save});
-    Xdotool(dir, {"type", "--delay", "20", data});
-    Xdotool(dir, {"key", "Return"});
-    const std::string setup =
-        Xdotool(dir, {"search", "--sync", "--onlyvisible", "--name", "^Setup$"});
-    Xdotool(dir, {"windowfocus", "--sync", setup});
-    Xdotool(dir, {"key", "Return"});
+    const std::string save = PressUntil(dir, window, {"alt+m", "Return"}, "^Save As$");
+    ASSERT_FALSE(save.empty()) << "no file dialog";
+    std::string setup;
+    for (int attempt = 0; attempt < 5 && setup.empty(); ++attempt) {
+        Focus(dir, save);
+        Xdotool(dir, {"key", "ctrl+a"});  // whatever an earlier attempt left in the name field
+        Xdotool(dir, {"type", "--delay", "20", data});
+        Xdotool(dir, {"key", "Return"});
+        setup = WaitForWindow(dir, "^Setup$", 5);
+    }
+    ASSERT_FALSE(setup.empty()) << "no Setup dialog";
+    for (int attempt = 0; attempt < 5 && !setup.empty(); ++attempt) {
+        Focus(dir, setup);
+        Xdotool(dir, {"key", "Return"});
+        // Accepted, it goes and the run begins.
+        for (int look = 0; look < 50 && !setup.empty(); ++look) {
+            setup = WaitForWindow(dir, "^Setup$", 0);
+        }
+    }
     ASSERT_TRUE(WaitUntil([&] { return LineCount(data) >= 3; })) << "the run did not start";
     EXPECT_EQ(MarkPixels(dir, window, "before.png"), 0);
 
-    Xdotool(dir, {"windowfocus", "--sync", window});
-    Xdotool(dir, {"key", "--clearmodifiers", "ctrl+m"});
-    const std::string note =
-        Xdotool(dir, {"search", "--sync", "--onlyvisible", "--name", "^Mark Event$"});
-    Xdotool(dir, {"windowfocus", "--sync", note});
+    const std::string note = PressUntil(dir, window, {"ctrl+m"}, "^Mark Event$");
+    ASSERT_FALSE(note.empty()) << "Ctrl+M brought no dialog";
+    Focus(dir, note);
     Xdotool(dir, {"type", "--delay", "20", "added salt"});
     Xdotool(dir, {"key", "Return"});
 
