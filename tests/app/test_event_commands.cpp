@@ -142,6 +142,11 @@ void EventCommandsTest::theListOfMarksEditsAnOpenedRunButNotOneStillRecording() 
     QCOMPARE(record["custom"].get<std::string>(), std::string("kept"));
     // The charts follow the edited record.
     QCOMPARE(f.app->View()->ShownMarks().events.size(), std::size_t(1));
+    // Save As carries the marks with the record.
+    const std::string copy = f.dir.File("copy.txt");
+    f.prompts.documentSaveName = copy;
+    f.app->OnFileSaveAs();
+    QCOMPARE(Record(copy)["events"], record["events"]);
 
     // A run another program still records: refused, and its record left alone.
     const std::string live = f.dir.File("live.txt");
