@@ -41,10 +41,8 @@ void EventCommands::MarkEvent() {
     if (dialog.exec() != QDialog::Accepted) return;
     std::string error;
     if (!run.AddEvent(stamp, dialog.Note(), &error)) {
-        m_prompts.ShowWarning(kAppName,
-                              "The mark could not be written to the run record. It is kept and "
-                              "written with the record's next change.",
-                              error);
+        // A mark of the running run stays in memory and goes out with the record's next write.
+        m_prompts.ShowWarning(kAppName, "The mark could not be written to the run record.", error);
     }
     // Should the run have ended meanwhile and the charts show its file read back, they follow.
     if (m_doc.OpenedRun() && !m_doc.RunFile().isEmpty() &&
