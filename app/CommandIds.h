@@ -9,10 +9,12 @@ enum CommandId : int {
     ID_FILE_SAVEDATA = 32771,
     ID_MEASUREMENT_START = 32772,
     ID_MEASUREMENT_STOP = 32773,
-    ID_FILE_EXPORT_IMAGE = 32774,   // File: the view as a PNG image
-    ID_VIEW_LOG_IMPEDANCE = 32775,  // View: logarithmic impedance axis (checked)
-    ID_MEASUREMENT_MQTT = 32776,    // Measurement: the MQTT broker a run is published to
-    ID_VIEW_CLOCK_TIME = 32777,     // View: time axis as the local clock (checked)
+    ID_FILE_EXPORT_IMAGE = 32774,       // File: the view as a PNG image
+    ID_VIEW_LOG_IMPEDANCE = 32775,      // View: logarithmic impedance axis (checked)
+    ID_MEASUREMENT_MQTT = 32776,        // Measurement: the MQTT broker a run is published to
+    ID_VIEW_CLOCK_TIME = 32777,         // View: time axis as the local clock (checked)
+    ID_MEASUREMENT_MARK_EVENT = 32790,  // Measurement: mark an event of the running run
+    ID_MEASUREMENT_EVENTS = 32791,      // Measurement: the list of a run's event marks
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

@@ -348,6 +348,8 @@ std::string HelpText(const std::string& programName) {
            "                                 Ctrl+C or SIGTERM stops cleanly. A FILE that already\n"
            "                                 holds data is refused unless --overwrite is given.\n"
            "                                 Beside FILE the run writes its record, FILE.json.\n"
+           "                                 Each line on standard input marks an event with\n"
+           "                                 that line as its note.\n"
            "  --mqtt HOST[:PORT] [--mqtt-topic PREFIX] [--mqtt-user NAME] [--mqtt-cafile CA]\n"
            "                                 with the window or --record: publish every reading,\n"
            "                                 the state and events to an MQTT broker (port 1883,\n"

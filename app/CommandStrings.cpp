@@ -17,6 +17,12 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_FILE_EXPORT_IMAGE:
             return {QStringLiteral("Write the charts as they are shown into a PNG image"),
                     QStringLiteral("Export Chart Image")};
+        case ID_MEASUREMENT_MARK_EVENT:
+            return {QStringLiteral("Mark what happened now in the running run, with a note"),
+                    QStringLiteral("Mark Event")};
+        case ID_MEASUREMENT_EVENTS:
+            return {QStringLiteral("List, add, edit or delete the event marks of the run shown"),
+                    QStringLiteral("Events")};
         case ID_VIEW_LOG_IMPEDANCE:
             return {QStringLiteral("Show the impedance on a logarithmic axis"),
                     QStringLiteral("Logarithmic Impedance Axis")};

@@ -8,6 +8,7 @@
 #include "AboutDlg.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
+#include "EventCommands.h"
 #include "FirstWindowSize.h"
 #include "MainFrame.h"
 #include "RecentFileList.h"
@@ -182,6 +183,8 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
         {ID_MEASUREMENT_MQTT, &CVarkelApp::OnMeasurementMqtt},
         {ID_VIEW_CLOCK_TIME, &CVarkelApp::OnViewClockTimeAxis},
+        {ID_MEASUREMENT_MARK_EVENT, &CVarkelApp::OnMeasurementMarkEvent},
+        {ID_MEASUREMENT_EVENTS, &CVarkelApp::OnMeasurementEvents},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {
@@ -252,6 +255,18 @@ void CVarkelApp::OnFileExportImage() {
         if (WritePngSafely(image, path, &error)) return;
     }
     m_prompts.ShowWarning(kAppName, "Failed to export the chart image.", error.toStdString());
+}
+
+void CVarkelApp::OnMeasurementMarkEvent() {
+    if (CVarkelView* view = View()) {
+        EventCommands(*view, *m_pDoc, m_prompts, m_pMainFrame.get()).MarkEvent();
+    }
+}
+
+void CVarkelApp::OnMeasurementEvents() {
+    if (CVarkelView* view = View()) {
+        EventCommands(*view, *m_pDoc, m_prompts, m_pMainFrame.get()).EditEvents();
+    }
 }
 
 void CVarkelApp::OnViewLogImpedanceAxis() {

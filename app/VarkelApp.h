@@ -63,6 +63,9 @@ public:
     void OnFileSaveAs();
     // The view as the window shows it, as a PNG image at the view's size.
     void OnFileExportImage();
+    // Mark Event... and Events...: see EventCommands.
+    void OnMeasurementMarkEvent();
+    void OnMeasurementEvents();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
     void OnViewClockTimeAxis();

@@ -1,25 +1,28 @@
 // varkel-bench-chart: how long one paint of the measurement window takes on the image
 // surface, at 1000, 10000 and 65536 samples per chart, on a 1920 x 1080 image; the same
-// window zoomed into the middle tenth of the time axis at 65536 samples; and a live run's
-// sample store of 1,000,000 and 10,000,000 samples, whole, zoomed and with the impedance
-// axis logarithmic.
+// window zoomed into the middle tenth of the time axis at 65536 samples; at 65536 samples
+// with 100 event marks (notes shortened to fit) and 10 outage bands; and a live run's sample
+// store of 1,000,000 and 10,000,000 samples, whole, zoomed and with the impedance axis
+// logarithmic.
 //
 //   varkel-bench-chart [--reference] [--png FILE] [--paints N] [--only
-//   N|zoomed|live|live-zoomed|live-log]
+//   N|zoomed|marked|live|live-zoomed|live-log]
 //
 // Prints one line per workload: "chart N=<n> median_ms=<m> min_ms=<m>", then "chart zoomed
-// N=65536 median_ms=<m> min_ms=<m>", then "chart live N=<n> ...", "chart live zoomed
-// N=10000000 ...", "chart live log N=10000000 ...", and "store N=10000000 ..." with the
-// cost of adding a sample early and late in that run and the memory it took. A paint is what the
-// window does for its back buffer: erase the image to white through a new surface, then the view's
-// own painter (status text, two charts), then the surface's end (all pixels in the image).
-// --reference draws with the surface's shortcuts off (every pixel of every call written); --png
-// writes the last image drawn; --only runs one workload (for a profiler).
+// N=65536 median_ms=<m> min_ms=<m>", "chart marked N=65536 ...", then "chart live N=<n> ...",
+// "chart live zoomed N=10000000 ...", "chart live log N=10000000 ...", and "store N=10000000
+// ..." with the cost of adding a sample early and late in that run and the memory it took. A
+// paint is what the window does for its back buffer: erase the image to white through a new
+// surface, then the view's own painter (status text, two charts), then the surface's end (all
+// pixels in the image). --reference draws with the surface's shortcuts off (every pixel of
+// every call written); --png writes the last image drawn; --only runs one workload (for a
+// profiler).
 
 #include "ChartSamples.h"
 #include "measure/MeasurementState.h"
 #include "platform/ImageDC.h"
 #include "view/MeasurementPainter.h"
+#include "view/RunMarks.h"
 
 #include <QGuiApplication>
 #include <QImage>
@@ -54,25 +57,28 @@ Readings LastReadings(const ChartSamples& samples) {
 }
 
 double PaintOnce(QImage& image, const Readings& readings, const SampleSeries& series,
-                 const ChartViews& views, bool reference) {
+                 const ChartViews& views, bool reference, const RunMarks* marks) {
     const auto start = std::chrono::steady_clock::now();
     {
         CImageDC dc(image);
         dc.setShortcutsEnabled(!reference);
         dc.EraseBackground(RGB(255, 255, 255));
-        PaintMeasurement(&dc, CRect{0, 0, kWidth, kHeight}, readings, series, views);
+        PaintMeasurement(&dc, CRect{0, 0, kWidth, kHeight}, readings, series, views, nullptr,
+                         marks);
     }
     const auto end = std::chrono::steady_clock::now();
     return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 void MeasureSeries(const char* label, const SampleSeries& series, const Readings& readings,
-                   const ChartViews& views, QImage& image, int paints, bool reference) {
+                   const ChartViews& views, QImage& image, int paints, bool reference,
+                   const RunMarks* marks = nullptr) {
     const int n = series.count;
-    for (int i = 0; i < kWarmUpPaints; ++i) PaintOnce(image, readings, series, views, reference);
+    for (int i = 0; i < kWarmUpPaints; ++i)
+        PaintOnce(image, readings, series, views, reference, marks);
     std::vector<double> times;
     for (int i = 0; i < paints; ++i)
-        times.push_back(PaintOnce(image, readings, series, views, reference));
+        times.push_back(PaintOnce(image, readings, series, views, reference, marks));
     std::sort(times.begin(), times.end());
     const std::size_t half = times.size() / 2;
     const double median = times.size() % 2 ? times[half] : (times[half - 1] + times[half]) / 2;
@@ -81,9 +87,10 @@ void MeasureSeries(const char* label, const SampleSeries& series, const Readings
 }
 
 void Measure(const char* label, int n, const ChartViews& views, QImage& image, int paints,
-             bool reference) {
+             bool reference, const RunMarks* marks = nullptr) {
     const ChartSamples samples = MakeChartSamples(n);
-    MeasureSeries(label, AsSeries(samples), LastReadings(samples), views, image, paints, reference);
+    MeasureSeries(label, AsSeries(samples), LastReadings(samples), views, image, paints, reference,
+                  marks);
 }
 
 // Resident memory of this process, KiB (0 where the system does not say).
@@ -176,7 +183,7 @@ void MeasureLive(int n, bool all, const std::string& only, QImage& image, int pa
 int Usage() {
     std::fprintf(stderr,
                  "usage: varkel-bench-chart [--reference] [--png FILE] [--paints N] "
-                 "[--only N|zoomed|live|live-zoomed|live-log]\n");
+                 "[--only N|zoomed|marked|live|live-zoomed|live-log]\n");
     return 2;
 }
 
@@ -212,6 +219,19 @@ int main(int argc, char** argv) {
     if (only.empty() || only == "zoomed")
         Measure("chart zoomed", kZoomed, MiddleTenthViews(MakeChartSamples(kZoomed)), image, paints,
                 reference);
+    if (only.empty() || only == "marked") {
+        const ChartSamples samples = MakeChartSamples(kZoomed);
+        const double span = samples.timeMinutes.back();
+        RunMarks marks;
+        for (int i = 0; i < 100; ++i) {
+            marks.events.push_back(
+                {span * (i + 0.5) / 100, "event note number " + std::to_string(i), 0});
+        }
+        for (int i = 0; i < 10; ++i) {
+            marks.outages.push_back({span * (i + 0.2) / 10, span * (i + 0.25) / 10});
+        }
+        Measure("chart marked", kZoomed, ChartViews{}, image, paints, reference, &marks);
+    }
     if (only.empty() || only == "live") MeasureLive(1000000, false, only, image, paints, reference);
     if (only.empty() || only.rfind("live", 0) == 0)
         MeasureLive(10000000, true, only, image, paints, reference);

@@ -24,6 +24,7 @@ public:
     virtual void Ellipse(int left, int top, int right, int bottom) = 0;
     virtual void SetPixel(int x, int y, COLORREF colour) = 0;
 
+    // Text is UTF-8 throughout (a surface may take bytes that are not as Latin-1).
     // Width and height of the first n bytes of text in the selected font, measured along
     // its own baseline (escapement ignored).
     virtual CSize GetTextExtentPoint(const char* text, int n) = 0;

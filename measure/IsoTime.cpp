@@ -106,32 +106,62 @@ long LocalUtcOffsetSeconds(long long utcSeconds) {
     return offset;
 }
 
+namespace {
+bool Digits(const std::string& text, std::size_t at, std::size_t count, int* value) {
+    if (at + count > text.size()) return false;
+    int v = 0;
+    for (std::size_t i = at; i < at + count; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    *value = v;
+    return true;
+}
+}  // namespace
+
 bool ParseUtc(const std::string& text, long long* utcMs) {
-    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, consumed = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &year, &month, &day, &hour, &minute,
-                    &second, &consumed) != 6 ||
-        consumed != 19) {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (!Digits(text, 0, 4, &year) || text.size() < 19 || text[4] != '-' ||
+        !Digits(text, 5, 2, &month) || text[7] != '-' || !Digits(text, 8, 2, &day) ||
+        text[10] != 'T' || !Digits(text, 11, 2, &hour) || text[13] != ':' ||
+        !Digits(text, 14, 2, &minute) || text[16] != ':' || !Digits(text, 17, 2, &second)) {
         return false;
     }
-    std::size_t i = 19;
-    long long ms = 0;
-    if (i < text.size() && text[i] == '.') {
-        long long scale = 100;
-        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-            ms += (text[i] - '0') * scale;
+    std::size_t at = 19;
+    int ms = 0;
+    if (at < text.size() && text[at] == '.') {
+        int scale = 100;
+        ++at;
+        const std::size_t first = at;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+            ms += (text[at] - '0') * scale;
             scale /= 10;
         }
+        if (at == first) return false;
     }
-    if (i + 1 != text.size() || text[i] != 'Z') return false;
-    using namespace std::chrono;
-    const year_month_day date{std::chrono::year{year},
-                              std::chrono::month{static_cast<unsigned>(month)},
-                              std::chrono::day{static_cast<unsigned>(day)}};
-    if (!date.ok() || hour > 23 || minute > 59 || second > 60 || hour < 0 || minute < 0 ||
-        second < 0) {
+    long long offsetSeconds = 0;
+    if (at < text.size() && text[at] == 'Z') {
+        ++at;
+    } else if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        int oh = 0, om = 0;
+        if (!Digits(text, at + 1, 2, &oh) || at + 3 >= text.size() || text[at + 3] != ':' ||
+            !Digits(text, at + 4, 2, &om)) {
+            return false;
+        }
+        offsetSeconds = (text[at] == '-' ? -1 : 1) * (oh * 3600LL + om * 60LL);
+        at += 6;
+    } else {
         return false;
     }
+    if (at != text.size() || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 ||
+        minute > 59 || second > 60) {
+        return false;
+    }
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{year}, std::chrono::month{unsigned(month)},
+                              std::chrono::day{unsigned(day)}};
+    if (!date.ok()) return false;
     const long long days = sys_days{date}.time_since_epoch().count();
-    *utcMs = ((days * 24 + hour) * 60 + minute) * 60000LL + second * 1000LL + ms;
+    *utcMs = ((days * 86400 + hour * 3600LL + minute * 60LL + second) - offsetSeconds) * 1000 + ms;
     return true;
 }

@@ -14,6 +14,7 @@ std::string FormatLocalDateTime(long long utcMs);
 // Seconds east of UTC of the local time zone at an instant (seconds since 1970 UTC), by the
 // system's rules, daylight-saving time included.
 long LocalUtcOffsetSeconds(long long utcSeconds);
-// Milliseconds since 1970 of "2026-12-11T03:12:09.250Z" (as FormatUtc writes it; the
-// fraction may be absent or of any length). False for any other text.
+// Milliseconds since 1970 of "2026-12-11T03:12:09.250Z" (the form FormatUtc writes; the
+// fraction may have any number of digits or be left out, and an offset such as "+01:00" may
+// stand for the Z). False for anything else.
 bool ParseUtc(const std::string& text, long long* utcMs);

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DataLine.h"
 #include "PortMap.h"
+#include "RunRecordReader.h"
 #include "VarkelVersion.h"
 
 namespace {
@@ -108,6 +109,7 @@ bool MeasurementRun::BeginMeasurementOn(const std::string& portName, int nInterv
     m_nReadingsTaken = 0;
     m_nReadingsAnswered = 0;
     m_bHasRun = true;
+    ++m_nRunNumber;
     ForgetQuantities();
     m_record = RunRecord();
     m_strRecordFile = m_strDataFile;
@@ -327,3 +329,55 @@ DataFile::Status MeasurementRun::FlushDataFile() {
     m_lastFileStatus = m_dataFile.Flush();
     return m_lastFileStatus;
 }
+
+MeasurementRun::EventStamp MeasurementRun::StampEvent() {
+    EventStamp stamp;
+    if (!m_state.measuring) return stamp;
+    stamp.valid = true;
+    stamp.run = m_nRunNumber;
+    const double elapsed = m_clock.Milliseconds() * kSecondsPerMillisecond - m_state.startTime;
+    // To the millisecond, as the clock counts: the record shows 12.345, not 12.345000000000001.
+    stamp.tSeconds = std::round(elapsed * 1000.0) / 1000.0;
+    stamp.utcMs = m_clock.UtcMilliseconds();
+    stamp.recordFile = m_strRecordFile;
+    return stamp;
+}
+
+bool MeasurementRun::AddEvent(const EventStamp& stamp, const std::string& note,
+                              std::string* error) {
+    if (!stamp.valid) {
+        *error = "No run was going when the mark was asked for.";
+        return false;
+    }
+    RunRecord::Event event{stamp.tSeconds, stamp.utcMs, note};
+    if (stamp.run != m_nRunNumber) {
+        // The mark's run is over and another has begun: its record is a file of its own now.
+        if (stamp.recordFile.empty()) {
+            *error = "The run the mark belongs to kept no record (it had no data file).";
+            return false;
+        }
+        RunRecord older;
+        if (!ReadRunRecord(stamp.recordFile, &older, error)) return false;
+        InsertEvent(older.events, std::move(event));
+        return ReplaceRunRecordEvents(stamp.recordFile, older.events, error);
+    }
+    InsertEvent(m_record.events, std::move(event));
+    if (m_pfnRequestRepaint) m_pfnRequestRepaint();
+    return WriteEvents(error);
+}
+
+bool MeasurementRun::ReplaceEvents(std::vector<RunRecord::Event> events, std::string* error) {
+    m_record.events.clear();
+    for (RunRecord::Event& event : events) InsertEvent(m_record.events, std::move(event));
+    if (m_pfnRequestRepaint) m_pfnRequestRepaint();
+    return WriteEvents(error);
+}
+
+bool MeasurementRun::WriteEvents(std::string* error) {
+    if (m_strRecordFile.empty()) return true;  // a run without a data file keeps them in memory
+    WriteRecord();
+    *error = m_strRecordProblem;
+    return m_strRecordProblem.empty();
+}
+
+long long MeasurementRun::ClockUtcMs() { return m_clock.UtcMilliseconds(); }

@@ -114,6 +114,29 @@ public:
     const RunRecord& Record() const { return m_record; }
     const std::string& RecordProblem() const { return m_strRecordProblem; }
 
+    // The moment a mark was asked for during a run: the run it belongs to and its time then.
+    struct EventStamp {
+        bool valid = false;  // false: no run was going
+        int run = 0;         // which run of this object (see BeginMeasurementOn)
+        double tSeconds = 0.0;
+        long long utcMs = 0;
+        std::string recordFile;  // that run's data file; its record is beside it
+    };
+    // Stamps a mark now: the elapsed time (to the millisecond) and the calendar time. Taken
+    // when the command is given, so a note typed slowly does not move its mark.
+    EventStamp StampEvent();
+    // Adds the mark with its note (checked: EventNote.h) to the run it was stamped in, in
+    // time order, and writes that run's record at once, also when the run has ended since.
+    // Should a newer run have begun meanwhile, the older run's record file is changed
+    // instead. False, with why in *error, when the stamp holds no run or the record could
+    // not be written (the mark is kept in memory and goes out with the next write).
+    bool AddEvent(const EventStamp& stamp, const std::string& note, std::string* error);
+    // Replaces the events of the current (or last) run, as the list of marks edits them, and
+    // writes its record. False, with why in *error, when it could not be written.
+    bool ReplaceEvents(std::vector<RunRecord::Event> events, std::string* error);
+    // Calendar time on the run's clock: how far an outage still going reaches.
+    long long ClockUtcMs();
+
     std::string m_strDataFile;  // full path of the current run's data file
 
 private:
@@ -141,6 +164,8 @@ private:
     // Brings the record up to date and writes it beside its run's data file (none without
     // one); a failure is kept in m_strRecordProblem and, given a report, told in it.
     void WriteRecord(TickReport* report = nullptr);
+    // Writes the record after its events changed; false with the problem in *error.
+    bool WriteEvents(std::string* error);
 
     MeasurementState& m_state;
     Readings& m_readings;
@@ -166,4 +191,5 @@ private:
     // waiting after the next Start has named a new file in m_strDataFile.
     std::string m_strRecordFile;
     std::string m_strRecordProblem;
+    int m_nRunNumber = 0;  // counts the runs begun in this object, for EventStamp
 };

@@ -1,5 +1,6 @@
 #include "RunRecord.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "FileSync.h"
 #include "FileSystem.h"
 #include "IsoTime.h"
+#include "RunRecordReader.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -22,7 +24,28 @@ nlohmann::json UtcOrNull(long long utcMs) {
     return utcMs < 0 ? nlohmann::json(nullptr) : nlohmann::json(FormatUtc(utcMs));
 }
 
+nlohmann::ordered_json EventsJson(const std::vector<RunRecord::Event>& events) {
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const RunRecord::Event& event : events) {
+        list.push_back(
+            {{"t_s", event.tSeconds}, {"utc", FormatUtc(event.utcMs)}, {"text", event.text}});
+    }
+    return list;
+}
+
+// Notes are checked UTF-8 (EventNote.h); should a byte that is not reach the record all the
+// same, it is written as U+FFFD rather than throwing away the whole record.
+std::string Dump(const nlohmann::ordered_json& json) {
+    return json.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
 }  // namespace
+
+void InsertEvent(std::vector<RunRecord::Event>& events, RunRecord::Event event) {
+    const auto after = std::upper_bound(
+        events.begin(), events.end(), event.tSeconds,
+        [](double t, const RunRecord::Event& other) { return t < other.tSeconds; });
+    events.insert(after, std::move(event));
+}
 
 std::string RunRecordPath(const std::string& dataFile) { return dataFile + ".json"; }
 
@@ -54,15 +77,19 @@ std::string FormatRunRecord(const RunRecord& record) {
         json["outages"].push_back(
             {{"lost_utc", UtcOrNull(outage.lostUtcMs)}, {"back_utc", UtcOrNull(outage.backUtcMs)}});
     }
+    json["events"] = EventsJson(record.events);
     json["ended_utc"] = UtcOrNull(record.endedUtcMs);
     json["end_reason"] = record.endReason;
-    return json.dump(2) + "\n";
+    return Dump(json);
 }
 
 bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::string* error) {
+    return WriteRunRecordText(dataFile, FormatRunRecord(record), error);
+}
+
+bool WriteRunRecordText(const std::string& dataFile, const std::string& text, std::string* error) {
     const std::string path = RunRecordPath(dataFile);
     const std::string temporary = path + ".tmp";
-    const std::string text = FormatRunRecord(record);
     std::FILE* file = OpenPath(temporary, "wb");
     if (!file) {
         *error = FileFailure(temporary, errno);
@@ -88,6 +115,28 @@ bool WriteRunRecord(const std::string& dataFile, const RunRecord& record, std::s
     }
     SyncFolderOf(path);
     return true;
+}
+
+bool ReplaceRunRecordEvents(const std::string& dataFile,
+                            const std::vector<RunRecord::Event>& events, std::string* error) {
+    const std::string path = RunRecordPath(dataFile);
+    std::string text;
+    if (!ReadRunRecordText(path, &text, error)) return false;
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+        *error = path + ": not a run record (it is not a JSON object)";
+        return false;
+    }
+    const auto reason = json.find("end_reason");
+    if (reason == json.end() || !reason->is_string() || *reason == "running") {
+        *error = path +
+                 ": its run is still being recorded (end_reason \"running\"); marks can "
+                 "be changed by the program recording it, or once the run has ended";
+        return false;
+    }
+    // Everything else stays as the run wrote it, keys this program does not know included.
+    json["events"] = EventsJson(events);
+    return WriteRunRecordText(dataFile, Dump(json), error);
 }
 
 RunStart ReadRunStart(const std::string& dataFile) {

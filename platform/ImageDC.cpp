@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QStringDecoder>
 #include <QTransform>
 
 #include <algorithm>
@@ -38,10 +39,15 @@ RasterCanvas MakeCanvas(QImage& image) {
                         static_cast<int>(image.bytesPerLine() / 4));
 }
 
-// Bytes of the text: n of them, or up to the NUL when n is negative.
+// Bytes of the text: n of them, or up to the NUL when n is negative. UTF-8 (a note of any
+// script); bytes that are not UTF-8 are taken as Latin-1, one character each, so no byte
+// string is ever drawn as nothing. ASCII reads the same either way.
 QString TextOf(const char* text, int n) {
     if (!text) return {};
     const qsizetype length = n < 0 ? static_cast<qsizetype>(std::strlen(text)) : n;
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    QString decoded = utf8.decode(QByteArrayView(text, length));
+    if (!utf8.hasError()) return decoded;
     return QString::fromLatin1(text, length);
 }
 

@@ -19,6 +19,8 @@ packages=(
   # man-db and groff-base render the manual pages; appstream and desktop-file-utils check
   # the metainfo and the desktop entry
   dpkg-dev file man-db groff-base appstream desktop-file-utils
+  # the window end to end: a virtual X server, keys from outside and a grab of the window
+  xvfb xdotool imagemagick
   # the layout check of CI (scripts/check-format.sh)
   clang-format
   # the window on a real X server scaled 2x, looked at through a screenshot (ImageMagick's

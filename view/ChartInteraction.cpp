@@ -166,6 +166,13 @@ void ChartInteraction::UpdateReadout(const QPoint& position) {
         SetReadout(QString());
         return;
     }
+    if (m_hooks.markAt) {
+        const QString mark = m_hooks.markAt(MappingOf(drawn, chart), position.x());
+        if (!mark.isEmpty()) {
+            SetReadout(mark);
+            return;
+        }
+    }
     const double minutes = MappingOf(drawn, chart).DataX(position.x());
     const SampleColumn values = chart == ChartId::Phase ? samples.phase : samples.impedance;
     const int i = NearestSampleByTime(samples.timeMinutes, samples.count, minutes,

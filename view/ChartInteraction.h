@@ -39,6 +39,9 @@ public:
         // The calendar start of the run shown (milliseconds since 1970 UTC), when known: the
         // readout gives the clock time too.
         std::function<std::optional<long long>()> runStartUtcMs;
+        // Words for an event mark at pixel column x of a drawn chart, empty when none is
+        // there: a mark under the pointer is read out instead of the nearest sample.
+        std::function<QString(const ChartMapping& chart, int x)> markAt;
     };
 
     explicit ChartInteraction(Hooks hooks) : m_hooks(std::move(hooks)) {}

@@ -8,8 +8,9 @@ class QImage;
 struct Readings;
 
 // Erases image white and paints the status text and the charts over its whole area, as the
-// window does for a client area of that size; drawn as for PaintMeasurement, in the image's
-// pixels. An image with a device pixel ratio above 1 gets the layout of a window of its
-// size divided by the ratio, drawn in all its pixels: sharp text and lines.
+// window does for a client area of that size; drawn, and marks, as for PaintMeasurement, in
+// the image's pixels. An image with a device pixel ratio above 1 gets the layout of a window
+// of its size divided by the ratio, drawn in all its pixels: sharp text and lines.
 void RenderMeasurement(QImage& image, const Readings& readings, const SampleSeries& samples,
-                       const ChartViews& views = {}, ChartMappings* drawn = nullptr);
+                       const ChartViews& views = {}, ChartMappings* drawn = nullptr,
+                       const RunMarks* marks = nullptr);

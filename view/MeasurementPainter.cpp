@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "EventMarksPainter.h"
 #include "StatusTextLayout.h"
 #include "StoreSeriesSummary.h"
 #include "graph/CDC.h"
@@ -102,7 +103,7 @@ ChartLayout LayoutCharts(const CRect& client, double pixelRatio, int textBottom)
 
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                       const SampleSeries& samples, const ChartViews& views, ChartMappings* drawn,
-                      double pixelRatio) {
+                      const RunMarks* marks, double pixelRatio) {
     if (drawn) *drawn = ChartMappings();
     // As the chart engine takes it: a ratio out of all reason is a caller's slip, not a screen.
     if (!(pixelRatio >= 1.0 / 16 && pixelRatio <= 16)) pixelRatio = 1.0;
@@ -118,5 +119,9 @@ void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
         views.logImpedance ? "Impedance (Ohm, log)" : "Impedance", views.impedance, views);
     const ChartMapping phase = PlotChart(pDC, layout.phase, pixelRatio, samples, samples.phase,
                                          StoreQuantity::Phase, "Phase", views.phase, views);
+    if (marks) {
+        DrawRunMarks(pDC, impedance, *marks);
+        DrawRunMarks(pDC, phase, *marks);
+    }
     if (drawn) *drawn = {impedance, phase};
 }

@@ -9,6 +9,7 @@
 
 class CDC;
 struct Readings;
+struct RunMarks;
 struct SampleStore;
 
 // The samples both charts are drawn from: count entries of each column (time in minutes,
@@ -71,8 +72,10 @@ ChartLayout LayoutCharts(const CRect& client, double pixelRatio = 1.0, int textB
 // Draws the status text from the top-left corner of client in the surface's current font
 // and colours, its lines broken to fit client's width (see FitStatusText), then the two
 // charts when samples holds at least one sample. When drawn is given, it receives how each
-// chart came out (not drawn without samples). pixelRatio: device pixels of the surface per
+// chart came out (not drawn without samples). Given marks, the run's events and outages are
+// drawn over both charts (EventMarksPainter.h). pixelRatio: device pixels of the surface per
 // logical pixel of the window, so the layout keeps its proportions on a scaled screen.
 void PaintMeasurement(CDC* pDC, const CRect& client, const Readings& readings,
                       const SampleSeries& samples, const ChartViews& views = {},
-                      ChartMappings* drawn = nullptr, double pixelRatio = 1.0);
+                      ChartMappings* drawn = nullptr, const RunMarks* marks = nullptr,
+                      double pixelRatio = 1.0);

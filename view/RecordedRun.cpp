@@ -3,6 +3,7 @@
 #include <new>
 
 #include "measure/DataLine.h"
+#include "measure/RunRecordReader.h"
 
 namespace {
 
@@ -65,6 +66,8 @@ RecordedRunLoad LoadRecordedRun(const std::string& path) {
             return load;
         }
         sink.Finish();
+        std::string ignored;  // without a record the run is drawn without marks
+        run->hasRecord = ReadRunRecord(path, &run->record, &ignored);
         load.run = std::move(run);
     } catch (const std::bad_alloc&) {
         load.error = "there is not enough memory to read it";

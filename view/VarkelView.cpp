@@ -1,5 +1,6 @@
 #include "VarkelView.h"
 
+#include <QDateTime>
 #include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <filesystem>
 
 #include "DevicePixels.h"
+#include "EventReadout.h"
 #include "MeasurementImage.h"
 #include "RecordedRun.h"
 #include "UiPrompts.h"
@@ -47,6 +49,13 @@ CVarkelView::CVarkelView(MeasurementRun& run, const Readings& readings, const Sa
               }
           },
           [this] { return ShownRunStart(); },
+          [this](const ChartMapping& chart, int x) {
+              const RunMarks marks = ShownMarks();
+              const int i = EventNearPixel(chart, marks, x);
+              return i < 0 ? QString()
+                           : QString::fromStdString(
+                                 FormatEventReadout(marks.events[i], marks.startedUtcMs));
+          },
       }) {
     setAttribute(Qt::WA_OpaquePaintEvent);  // the back buffer covers every pixel
     setMouseTracking(true);                 // the sample readout follows the pointer
@@ -256,13 +265,28 @@ const Readings& CVarkelView::ShownReadings() const {
     return m_pShownRun ? m_pShownRun->last : m_readings;
 }
 
+RunMarks CVarkelView::ShownMarks() const {
+    if (m_pShownRun) {
+        return m_shownRecord ? MarksOf(*m_shownRecord, QDateTime::currentMSecsSinceEpoch())
+                             : RunMarks();
+    }
+    return m_run.HasRun() ? MarksOf(m_run.Record(), m_run.ClockUtcMs()) : RunMarks();
+}
+
+void CVarkelView::SetShownEvents(const std::vector<RunRecord::Event>& events) {
+    if (!m_shownRecord) return;
+    m_shownRecord->events = events;
+    update();
+}
+
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {
     ChartViews views = Views();
     const std::optional<long long> start = ShownRunStart();
     views.clockTime = m_bClockTimeWanted && start.has_value();
     views.clockStartUtcMs = start.value_or(0);
     views.notFollowing = !m_pShownRun && m_run.IsMeasuring() && IsZoomed(views);
-    RenderMeasurement(image, ShownReadings(), ShownSamples(), views, drawn);
+    const RunMarks marks = ShownMarks();
+    RenderMeasurement(image, ShownReadings(), ShownSamples(), views, drawn, &marks);
 }
 
 std::optional<long long> CVarkelView::ShownRunStart() const {
@@ -326,6 +350,8 @@ void CVarkelView::timerEvent(QTimerEvent* event) {
 void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run, RunStart start) {
     m_pShownRun = std::move(run);
     m_shownRunStart = std::move(start);
+    m_shownRecord.reset();
+    if (m_pShownRun && m_pShownRun->hasRecord) m_shownRecord = m_pShownRun->record;
     // Another run on the charts: the last run's summary no longer describes what is shown.
     if (m_bRunSummaryShown) {
         m_bRunSummaryShown = false;
@@ -341,6 +367,7 @@ void CVarkelView::ShowRecordedRun(std::shared_ptr<const RecordedRun> run, RunSta
 void CVarkelView::ShowLiveRun() {
     m_pShownRun.reset();
     m_shownRunStart = RunStart();
+    m_shownRecord.reset();
     ResetZoom();
     m_interaction.ClearReadout();
     update();

@@ -11,8 +11,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ChartInteraction.h"
+#include "RunMarks.h"
 #include "RunStatusText.h"
 #include "measure/MeasurementRun.h"
 #include "measure/RunRecord.h"
@@ -84,6 +86,11 @@ public:
     void ShowRecordedRun(std::shared_ptr<const RecordedRun> run, RunStart start = {});
     void ShowLiveRun();
     const RecordedRun* ShownRun() const { return m_pShownRun.get(); }
+    // The event marks and outages the charts show: of the shown run's record, or of the
+    // window's own run (live or ended); none without either.
+    RunMarks ShownMarks() const;
+    // The shown run's marks were edited in its record file: the charts follow.
+    void SetShownEvents(const std::vector<RunRecord::Event>& events);
 
     // How the charts are looked at: the zoom (fixed ranges) and the impedance axis.
     const ChartViews& Views() const { return m_interaction.Views(); }
@@ -168,6 +175,7 @@ private:
     RunWatcher* m_pWatcher = nullptr;
 
     std::shared_ptr<const RecordedRun> m_pShownRun;  // null: the live run's records
+    std::optional<RunRecord> m_shownRecord;          // the shown run's record, if it has one
     ChartMappings m_drawn;  // of the back buffer's last paint, in logical pixels
     bool m_bDrawnValid = false;
     bool m_bClockTimeWanted = false;

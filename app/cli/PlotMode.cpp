@@ -2,6 +2,7 @@
 // whole (every line, no cap: a week at 2 s is 302,400 lines) and painted by the same call
 // the window paints its back buffer with, at the size asked for.
 
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
@@ -16,6 +17,7 @@
 #include "platform/SafeFileWrite.h"
 #include "view/MeasurementImage.h"
 #include "view/RecordedRun.h"
+#include "view/RunMarks.h"
 
 int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
     PrefixedLineStream err(std::cerr);
@@ -54,7 +56,12 @@ int PlotFromCommandLine(int argc, char** argv, const CommandLine& line) {
         views.clockTime = true;
         views.clockStartUtcMs = start.startedUtcMs;
     }
-    RenderMeasurement(image, load.run->last, SeriesOf(*load.run), views);
+    // The run record's event marks and outages, when the file has one; an outage still going
+    // in a run recorded elsewhere is drawn up to now.
+    const RunMarks marks = load.run->hasRecord
+                               ? MarksOf(load.run->record, QDateTime::currentMSecsSinceEpoch())
+                               : RunMarks();
+    RenderMeasurement(image, load.run->last, SeriesOf(*load.run), views, nullptr, &marks);
     // Whole or not at all: a failed write leaves no half image behind.
     QString error;
     if (!WritePngSafely(image, QString::fromStdString(line.pngFile), &error)) {

@@ -12,6 +12,7 @@
 #include "QtMessages.h"
 #include "RecordTarget.h"
 #include "Recording.h"
+#include "StdinLines.h"
 #include "StopRequest.h"
 #include "app/CommandLine.h"
 #include "app/mqtt/RunPublisher.h"
@@ -59,8 +60,10 @@ int RecordFromCommandLine(const CommandLine& line) {
     request.interval = line.interval;
     request.readings = line.readings;
     const std::unique_ptr<RunPublisher> publisher = PublisherFor(line, clock);
+    // A line typed or piped in marks an event; the end of the input ends nothing.
+    StdinLines input;
     const int status = RunRecording(request, ports, factory, clock, std::cout, err, StopRequested,
-                                    publisher.get());
+                                    publisher.get(), [&input] { return input.TakeLines(); });
     if (publisher) {
         publisher->Close(kMqttDrainMs);
         for (const std::string& notice : publisher->TakeNotices()) err << notice << std::endl;

@@ -1,12 +1,14 @@
 #include "Recording.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
 
 #include "TickSchedule.h"
 #include "measure/Clock.h"
 #include "measure/DurationText.h"
+#include "measure/EventNote.h"
 #include "measure/IsoTime.h"
 #include "measure/MeasurementRun.h"
 #include "measure/PortMap.h"
@@ -18,10 +20,13 @@ namespace {
 // The longest single wait: how late a stop request can be noticed while idle.
 constexpr int kPollMs = 50;
 
-// Sleeps until the next whole second of the run; false when a stop was requested first.
-bool WaitForTick(Clock& clock, long long originMs, const std::function<bool()>& stopRequested) {
+// Sleeps until the next whole second of the run, calling meanwhile at every poll; false when
+// a stop was requested first.
+bool WaitForTick(Clock& clock, long long originMs, const std::function<bool()>& stopRequested,
+                 const std::function<void()>& meanwhile) {
     const long long due = NextTickMs(clock.Milliseconds() - originMs);
     for (;;) {
+        meanwhile();
         if (stopRequested()) return false;
         const long long left = due - (clock.Milliseconds() - originMs);
         if (left <= 0) return true;
@@ -32,6 +37,21 @@ bool WaitForTick(Clock& clock, long long originMs, const std::function<bool()>& 
 // The record beside the data file is a help, not the data: a failure only warns.
 void ReportRecordProblem(std::ostream& err, const std::string& problem) {
     if (!problem.empty()) err << "The run record could not be written: " << problem << std::endl;
+}
+
+// Each line is a mark of the run now, with the line as its note; err says where it went.
+void MarkEvents(MeasurementRun& run, const std::vector<std::string>& lines, std::ostream& err) {
+    for (const std::string& line : lines) {
+        const MeasurementRun::EventStamp stamp = run.StampEvent();
+        const EventNoteCheck note = CheckEventNote(line, NoteLineBreaks::Fold);
+        std::string problem;
+        const bool written = run.AddEvent(stamp, note.text, &problem);
+        err << "Event marked " << FormatDuration(std::llround(stamp.tSeconds * 1000.0))
+            << " into the run (" << FormatLocalTimeOfDay(stamp.utcMs) << ")"
+            << (note.text.empty() ? std::string(", no note") : ": " + note.text)
+            << (note.cut ? " (cut to its first 200 characters)" : "") << std::endl;
+        if (!written) err << "The mark is not in the run record yet: " << problem << std::endl;
+    }
 }
 
 // Tells err about everything the tick reports besides the reading itself: once when the
@@ -97,7 +117,8 @@ void TellNotices(RunWatcher* watcher, std::ostream& err) {
 
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested, RunWatcher* watcher) {
+                 const std::function<bool()>& stopRequested, RunWatcher* watcher,
+                 const std::function<std::vector<std::string>()>& takeNotes) {
     MeasurementState state;
     Readings readings;
     auto store = std::make_unique<SampleStore>();
@@ -135,8 +156,11 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     if (watcher) watcher->RunBegan(run);
 
     WarningReporter warnings(err, request.file, port);
+    const auto takeMarks = [&] {
+        if (takeNotes) MarkEvents(run, takeNotes(), err);
+    };
     RunEnd why = RunEnd::Signal;
-    while (WaitForTick(clock, originMs, stopRequested)) {
+    while (WaitForTick(clock, originMs, stopRequested, takeMarks)) {
         const TickReport tick = run.OnTimer();
         if (watcher) watcher->Ticked(run, readings, tick);
         TellNotices(watcher, err);
@@ -149,6 +173,7 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
         }
     }
 
+    takeMarks();  // lines that came while the last reading was taken belong to the run too
     const bool deviceGone = run.IsWaitingForDevice();
     if (deviceGone) {
         const Outage& outage = run.Outages().back();

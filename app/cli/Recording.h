@@ -7,6 +7,7 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "measure/RunDefaults.h"
 
@@ -36,8 +37,12 @@ constexpr int kExitNoReading = 4;   // not one reading was answered (3 wins over
 // the device and goes on); kExitNoReading when the amplifier answered not one reading. out
 // gets the status line of every recorded reading; err gets
 // every failure and warning as it happens. stopRequested is polled at least every 50 ms of
-// clock time while waiting for the next tick. A watcher (may be null) is told of the run as
-// it goes; what it has to tell a person goes to err, at the latest a second after.
+// clock time while waiting for the next tick, and so is takeNotes, when given: each line it
+// returns is an event mark of the run at that moment with the line as its note (an empty
+// line a bare mark; line breaks and control characters become spaces, a note longer than 200
+// characters keeps its first 200); err confirms each. A watcher (may be null) is told of the
+// run as it goes; what it has to tell a person goes to err, at the latest a second after.
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested, RunWatcher* watcher = nullptr);
+                 const std::function<bool()>& stopRequested, RunWatcher* watcher = nullptr,
+                 const std::function<std::vector<std::string>()>& takeNotes = {});

@@ -55,7 +55,7 @@ class MainFrameTest : public QObject {
     Q_OBJECT
 private slots:
     void menusCarryTheirItemsAndIds();
-    void thirteenAcceleratorsWithTheirCommands();
+    void fourteenAcceleratorsWithTheirCommands();
     void acceleratorsWithoutHandlerDoNothing();
     void fileAcceleratorsGoToTheApplication();
     void toolbarHoldsStartStopAboutAndDocksAnywhere();
@@ -82,7 +82,8 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
     QCOMPARE(top[2]->text(), QString("&View"));
     QCOMPARE(top[3]->text(), QString("&Help"));
     QCOMPARE(ItemTexts(f.frame->Menu(0)), kFileMenu);
-    QCOMPARE(ItemTexts(f.frame->Menu(1)), (QStringList{"Start", "Stop", "-", "&MQTT Broker..."}));
+    QCOMPARE(ItemTexts(f.frame->Menu(1)), (QStringList{"Start", "Stop", "-", "&Mark Event...",
+                                                       "&Events...", "-", "&MQTT Broker..."}));
     QCOMPARE(ItemTexts(f.frame->Menu(2)),
              (QStringList{"&Toolbar", "&Status Bar", "-", "&Logarithmic Impedance Axis",
                           "&Clock Time Axis"}));
@@ -96,6 +97,8 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
                                             {ID_APP_EXIT, "E&xit"},
                                             {ID_MEASUREMENT_START, "Start"},
                                             {ID_MEASUREMENT_STOP, "Stop"},
+                                            {ID_MEASUREMENT_MARK_EVENT, "&Mark Event..."},
+                                            {ID_MEASUREMENT_EVENTS, "&Events..."},
                                             {ID_MEASUREMENT_MQTT, "&MQTT Broker..."},
                                             {ID_VIEW_TOOLBAR, "&Toolbar"},
                                             {ID_VIEW_STATUS_BAR, "&Status Bar"},
@@ -125,19 +128,26 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
     QVERIFY(!f.Action(ID_VIEW_LOG_IMPEDANCE)->isChecked());
 }
 
-void MainFrameTest::thirteenAcceleratorsWithTheirCommands() {
+void MainFrameTest::fourteenAcceleratorsWithTheirCommands() {
     FrameFixture f;
     const QList<QPair<QKeySequence, int>> table = {
-        {QKeySequence("Ctrl+N"), ID_FILE_NEW},      {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
-        {QKeySequence("Ctrl+S"), ID_FILE_SAVE},     {QKeySequence("Ctrl+Z"), ID_EDIT_UNDO},
-        {QKeySequence("Ctrl+X"), ID_EDIT_CUT},      {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
-        {QKeySequence("Ctrl+V"), ID_EDIT_PASTE},    {QKeySequence("Alt+Backspace"), ID_EDIT_UNDO},
-        {QKeySequence("Shift+Del"), ID_EDIT_CUT},   {QKeySequence("Ctrl+Ins"), ID_EDIT_COPY},
-        {QKeySequence("Shift+Ins"), ID_EDIT_PASTE}, {QKeySequence("F6"), ID_NEXT_PANE},
-        {QKeySequence("Shift+F6"), ID_PREV_PANE}};
+        {QKeySequence("Ctrl+N"), ID_FILE_NEW},
+        {QKeySequence("Ctrl+O"), ID_FILE_OPEN},
+        {QKeySequence("Ctrl+S"), ID_FILE_SAVE},
+        {QKeySequence("Ctrl+Z"), ID_EDIT_UNDO},
+        {QKeySequence("Ctrl+X"), ID_EDIT_CUT},
+        {QKeySequence("Ctrl+C"), ID_EDIT_COPY},
+        {QKeySequence("Ctrl+V"), ID_EDIT_PASTE},
+        {QKeySequence("Alt+Backspace"), ID_EDIT_UNDO},
+        {QKeySequence("Shift+Del"), ID_EDIT_CUT},
+        {QKeySequence("Ctrl+Ins"), ID_EDIT_COPY},
+        {QKeySequence("Shift+Ins"), ID_EDIT_PASTE},
+        {QKeySequence("F6"), ID_NEXT_PANE},
+        {QKeySequence("Shift+F6"), ID_PREV_PANE},
+        {QKeySequence("Ctrl+M"), ID_MEASUREMENT_MARK_EVENT}};
     int keys = 0;
     for (QAction* action : f.frame->actions()) keys += action->shortcuts().size();
-    QCOMPARE(keys, 13);
+    QCOMPARE(keys, 14);
     for (const auto& [key, id] : table) {
         QAction* action = f.Action(id);
         QVERIFY2(action && action->shortcuts().contains(key), qPrintable(key.toString()));

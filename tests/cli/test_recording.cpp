@@ -234,3 +234,39 @@ TEST_F(RecordingTest, LinesThatCannotBeWrittenAreReportedAndFailTheRun) {
               std::string::npos)
         << m_err.str();
 }
+
+// Lines offered between ticks are marks of the run at the moment they were taken, each
+// confirmed on standard error; a note of two lines is folded, an empty line is a bare mark.
+TEST_F(RecordingTest, LinesTakenBetweenTicksMarkTheRunWhenTheyArrive) {
+    m_request.readings = 3;
+    const std::vector<std::pair<long long, std::vector<std::string>>> arrivals = {
+        {2500, {"added \"salt\""}}, {4100, {"", "two\nlines\r"}}};
+    std::size_t next = 0;
+    const auto takeNotes = [&]() -> std::vector<std::string> {
+        if (next < arrivals.size() && m_clock.Milliseconds() >= arrivals[next].first) {
+            return arrivals[next++].second;
+        }
+        return {};
+    };
+    ASSERT_EQ(RunRecording(
+                  m_request, m_ports, m_factory, m_clock, m_out, m_err, [] { return false; },
+                  nullptr, takeNotes),
+              0)
+        << m_err.str();
+
+    const nlohmann::json events =
+        nlohmann::json::parse(ReadWholeFile(m_request.file + ".json"))["events"];
+    ASSERT_EQ(events.size(), 3u) << events.dump();
+    // Polled every 50 ms of the clock at most: taken within that of their arrival. The time
+    // zero is at 300 ms, after the settling wait.
+    EXPECT_NEAR(events[0]["t_s"].get<double>(), 2.2, 0.051);
+    EXPECT_EQ(events[0]["text"], "added \"salt\"");
+    EXPECT_NEAR(events[1]["t_s"].get<double>(), 3.8, 0.051);
+    EXPECT_EQ(events[1]["text"], "");
+    EXPECT_EQ(events[2]["text"], "two lines");
+    EXPECT_EQ(ReadLines(m_request.file).size(), 3u);  // still one line per reading, nothing more
+    const std::string err = m_err.str();
+    EXPECT_NE(err.find("Event marked 2 s into the run ("), std::string::npos) << err;
+    EXPECT_NE(err.find("): added \"salt\""), std::string::npos) << err;
+    EXPECT_NE(err.find("), no note"), std::string::npos) << err;
+}

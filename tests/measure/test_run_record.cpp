@@ -334,16 +334,19 @@ TEST(IsoTime, UtcTextIsReadBackAsItsInstant) {
         {"2026-12-11T03:00:00.5Z", 1796958000500},
         {"1970-01-01T00:00:00.000Z", 0},
         {"1969-12-31T23:59:59.999Z", -1},
+        // An offset names the same instant as the Z form it stands for.
+        {"2026-12-11T04:00:00.123+01:00", 1796958000123},
     };
     for (const auto& [text, ms] : good) {
         long long parsed = 42;
         EXPECT_TRUE(ParseUtc(text, &parsed)) << text;
         EXPECT_EQ(parsed, ms) << text;
-        EXPECT_EQ(FormatUtc(ms).substr(0, 19), std::string(text).substr(0, 19));
+        if (std::string(text).find('+') == std::string::npos)
+            EXPECT_EQ(FormatUtc(ms).substr(0, 19), std::string(text).substr(0, 19));
     }
     for (const char* bad :
          {"", "2026-12-11 03:00:00Z", "2026-12-11T03:00:00", "2026-02-30T03:00:00Z",
-          "2026-12-11T03:00:00.123+01:00", "2026-12-11T25:00:00Z", "2026-12-11T03:00:00Zjunk"}) {
+          "2026-12-11T03:00:00.123+01", "2026-12-11T25:00:00Z", "2026-12-11T03:00:00Zjunk"}) {
         long long parsed = 42;
         EXPECT_FALSE(ParseUtc(bad, &parsed)) << bad;
     }
@@ -378,7 +381,7 @@ TEST(RunStart, IsReadFromTheRecordBesideTheDataFileOrSaysWhyNot) {
         {"array.txt", "[1, 2]"},
         {"nostart.txt", "{\"format\": \"varkel-run\"}"},
         {"number.txt", "{\"started_utc\": 17}"},
-        {"local.txt", "{\"started_utc\": \"2026-12-11T04:00:00+01:00\"}"},
+        {"local.txt", "{\"started_utc\": \"2026-12-11T04:00:00\"}"},
     };
     for (const auto& [name, text] : broken) {
         const std::string file = dir.File(name);

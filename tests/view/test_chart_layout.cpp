@@ -33,7 +33,7 @@ PaintedCharts Paint(const CRect& client, const ChartViews& views = {}, double pi
     const double phase[] = {-30.0};
     RecordingDC dc;
     PaintMeasurement(&dc, client, Readings{}, SampleSeries{time, impedance, phase, 1}, views,
-                     nullptr, pixelRatio);
+                     nullptr, nullptr, pixelRatio);
     PaintedCharts charts;
     bool bChartStarted = false;
     for (const RecordedCall& call : dc.Calls()) {
