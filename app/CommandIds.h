@@ -11,6 +11,7 @@ enum CommandId : int {
     ID_MEASUREMENT_STOP = 32773,
     ID_FILE_EXPORT_IMAGE = 32774,   // File: the view as a PNG image
     ID_VIEW_LOG_IMPEDANCE = 32775,  // View: logarithmic impedance axis (checked)
+    ID_VIEW_SERVE = 32776,          // View: serve the run's page on the network
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

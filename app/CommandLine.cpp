@@ -42,6 +42,9 @@ constexpr OptionSpec kOptions[] = {
     {"--png", true, kPlot},
     {"--size", true, kPlot},
     {"--list-ports", false, kListPorts},
+    {"--serve", true, kWindow | kRecord},
+    {"--serve-cert", true, kWindow | kRecord},
+    {"--serve-key", true, kWindow | kRecord},
 };
 
 // The options that choose a mode other than the window, with how the help names them.
@@ -153,7 +156,9 @@ std::string Misplaced(const OptionSpec& known, unsigned mode) {
     if (known.modes == kPortMapping) {
         return name + " maps a port; " + UsageOf(mode) + " uses none.";
     }
-    std::string text = name + " goes with " + UsageOf(known.modes);
+    std::string text = name + " goes with " +
+                       (known.modes == (kWindow | kRecord) ? std::string("the window or --record")
+                                                           : std::string(UsageOf(known.modes)));
     if (mode != kWindow) text += std::string(", not with ") + UsageOf(mode);
     return text + "; see --help.";
 }
@@ -238,6 +243,19 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         if (has(name.c_str())) line.comDevices[n - 1] = values[name];
     }
 
+    if (has("--serve")) {
+        std::string why;
+        if (!ParseServeAddress(values["--serve"], &line.serveAt, &why))
+            return Fail("--serve " + values["--serve"] + ": " + why + ".");
+        line.serve = true;
+    }
+    if ((has("--serve-cert") || has("--serve-key")) &&
+        !(line.serve && has("--serve-cert") && has("--serve-key"))) {
+        return Fail("--serve-cert and --serve-key go together, with --serve; see --help.");
+    }
+    line.serveCert = values["--serve-cert"];
+    line.serveKey = values["--serve-key"];
+
     switch (mode) {
         case kRecord: {
             line.mode = CommandLine::Mode::Record;
@@ -310,6 +328,11 @@ std::string HelpText(const std::string& programName) {
            "                                 Ctrl+C or SIGTERM stops cleanly. A FILE that already\n"
            "                                 holds data is refused unless --overwrite is given.\n"
            "                                 Beside FILE the run writes its record, FILE.json.\n"
+           "  --serve [ADDR:]PORT            with the window or --record: serve a read-only web\n"
+           "                                 page of the run (ADDR 127.0.0.1 unless given; PORT 0\n"
+           "                                 takes a free one). The URL goes to standard error;\n"
+           "                                 on any address but loopback it carries a token.\n"
+           "  --serve-cert CERT --serve-key KEY   serve it over HTTPS (PEM files)\n"
            "  " +
            p +
            " --plot DATAFILE --png OUT.png [--size WxH]\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ServeAddress.h"
 #include "measure/PortMap.h"
 
 struct CommandLine {
@@ -29,6 +30,13 @@ struct CommandLine {
     int interval = 0;           // seconds, 2 .. 600
     std::int64_t readings = 0;  // stop after this many readings; 0 runs until stopped
     bool overwrite = false;     // a data file that already holds data may be replaced
+
+    // Serving the run's web page (window, record): --serve [ADDR:]PORT, and HTTPS with both
+    // --serve-cert CERT.pem and --serve-key KEY.pem.
+    bool serve = false;
+    ServeAddress serveAt;
+    std::string serveCert;
+    std::string serveKey;
 
     // Plot: --plot DATAFILE --png OUT.png [--size WxH]
     std::string plotFile;

@@ -20,6 +20,9 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_VIEW_LOG_IMPEDANCE:
             return {QStringLiteral("Show the impedance on a logarithmic axis"),
                     QStringLiteral("Logarithmic Impedance Axis")};
+        case ID_VIEW_SERVE:
+            return {QStringLiteral("Serve a read-only web page of the run to other machines"),
+                    QStringLiteral("Serve on the Network")};
         case ID_APP_EXIT:
             return {QStringLiteral("Quit the application; prompts to save documents"),
                     QStringLiteral("Exit")};

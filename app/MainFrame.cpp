@@ -115,6 +115,7 @@ std::vector<CMainFrame::Command> CMainFrame::CommandTable() {
          app(ID_VIEW_LOG_IMPEDANCE),
          {},
          true},
+        {ID_VIEW_SERVE, "Serve on the &Network...", {}, app(ID_VIEW_SERVE)},
         {ID_APP_ABOUT, "&About Varkel...", {}, app(ID_APP_ABOUT)},
         // Reached by keys alone.
         {ID_FILE_NEW, {}, Keys{QKeySequence(Qt::CTRL | Qt::Key_N)}, app(ID_FILE_NEW)},
@@ -180,7 +181,9 @@ void CMainFrame::CreateMenus() {
          {ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_SEPARATOR, ID_FILE_EXPORT_IMAGE,
           ID_SEPARATOR, ID_FILE_SAVEDATA, ID_FILE_MRU_FILE1, ID_SEPARATOR, ID_APP_EXIT}},
         {"&Measurement", {ID_MEASUREMENT_START, ID_MEASUREMENT_STOP}},
-        {"&View", {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE}},
+        {"&View",
+         {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE, ID_SEPARATOR,
+          ID_VIEW_SERVE}},
         {"&Help", {ID_APP_ABOUT}},
     };
     for (const auto& [title, items] : layout) {

@@ -2,6 +2,8 @@
 
 #include <QSize>
 
+#include <cstdio>
+
 #include "AboutDlg.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
@@ -16,6 +18,8 @@
 #include "view/DialogPrompts.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
+#include "web/ServeDialog.h"
+#include "web/WindowServing.h"
 
 namespace {
 // The window's first size in pixels: room for the status text and both charts side by side.
@@ -24,6 +28,8 @@ constexpr QSize kInitialWindowSize(1000, 700);
 
 CVarkelApp::CVarkelApp(const CommandLine& line)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
+      m_bServe(line.serve),
+      m_serveRequest(ServeRequestFor(line)),
       m_pOwnClock(std::make_unique<SteadyClock>()),
       m_clock(*m_pOwnClock),
       m_ports(PortMapFor(line)),
@@ -39,6 +45,8 @@ CVarkelApp::CVarkelApp(const CommandLine& line)
 CVarkelApp::CVarkelApp(const CommandLine& line, Clock& clock, SerialPortFactory& factory,
                        UiPrompts& prompts, const QString& profilePath)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
+      m_bServe(line.serve),
+      m_serveRequest(ServeRequestFor(line)),
       m_clock(clock),
       m_ports(PortMapFor(line)),
       m_factory(factory),
@@ -76,6 +84,8 @@ bool CVarkelApp::InitInstance() {
     });
     connect(view, &CVarkelView::runStarted, doc, &CVarkelDoc::OnRunStarted);
     connect(view, &CVarkelView::runEnded, this, &CVarkelApp::OnRunEnded);
+    m_pServing = std::make_unique<WindowServing>(*m_pRun, m_pRecords->readings, m_pRecords->store);
+    m_pServing->Follow(view, doc);
     connect(frame, &CMainFrame::appCommand, this, &CVarkelApp::OnCommand);
     connect(frame, &CMainFrame::fileDropped, this, &CVarkelApp::OnFileDropped);
     frame->SetRecentFiles(m_pRecent->Entries());
@@ -88,6 +98,16 @@ bool CVarkelApp::InitInstance() {
     // A file that is not a run is said so; the window opens empty all the same, so the user
     // can open another one rather than start the program again.
     if (!m_strDocumentFile.isEmpty()) m_pDoc->OpenFile(m_strDocumentFile);
+    if (m_bServe) {
+        // Asked for on the command line: said there, and a failure ends the program.
+        if (!m_pServing->Start(m_serveRequest)) {
+            std::fprintf(stderr, "varkel: Can't serve the web page: %s.\n",
+                         m_pServing->Service().Error().c_str());
+            return false;
+        }
+        std::fprintf(stderr, "varkel: %s\n", ServingMessage(m_pServing->Service()).c_str());
+        std::fflush(stderr);
+    }
     m_pMainFrame->resize(kInitialWindowSize);
     m_pMainFrame->show();
     return true;
@@ -105,6 +125,7 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_FILE_SAVE_AS, &CVarkelApp::OnFileSaveAs},
         {ID_FILE_EXPORT_IMAGE, &CVarkelApp::OnFileExportImage},
         {ID_VIEW_LOG_IMPEDANCE, &CVarkelApp::OnViewLogImpedanceAxis},
+        {ID_VIEW_SERVE, &CVarkelApp::OnViewServe},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {
@@ -183,4 +204,9 @@ void CVarkelApp::OnViewLogImpedanceAxis() {
     View()->SetLogImpedanceAxis(on);
     // A profile that cannot be written costs only the choice at the next start.
     WriteLogImpedanceAxis(m_pRecent->ProfilePath(), on);
+}
+
+void CVarkelApp::OnViewServe() {
+    ServeDialog dialog(*m_pServing, m_pMainFrame.get());
+    dialog.exec();
 }

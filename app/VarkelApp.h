@@ -12,6 +12,7 @@
 #include "measure/MeasurementState.h"
 #include "measure/PortMap.h"
 #include "measure/SampleStore.h"
+#include "web/WebService.h"
 
 class CMainFrame;
 class CVarkelDoc;
@@ -22,6 +23,7 @@ class MeasurementRun;
 class RecentFileList;
 class SerialPortFactory;
 class UiPrompts;
+class WindowServing;
 struct CommandLine;
 
 // The records the run works on. The store is large (3 x 65,536 doubles): keep this on the heap.
@@ -63,6 +65,8 @@ public:
     void OnFileExportImage();
     // Follows the View menu's check mark and keeps it in the profile.
     void OnViewLogImpedanceAxis();
+    // View > Serve on the Network...: the dialog that starts and stops serving the page.
+    void OnViewServe();
     // The window's run has ended: its data file becomes the document, and a run longer
     // than the live store is shown whole from it.
     void OnRunEnded(const QString& dataFile);
@@ -73,11 +77,14 @@ public:
     MeasurementRecords& Records() const { return *m_pRecords; }
     MeasurementRun& Run() const { return *m_pRun; }
     RecentFileList& RecentFiles() const { return *m_pRecent; }
+    WindowServing& Serving() const { return *m_pServing; }
 
 private:
     void OnCommand(int commandId);
 
     QString m_strDocumentFile;
+    bool m_bServe = false;  // --serve: serving starts with the window
+    ServeRequest m_serveRequest;
     std::unique_ptr<Clock> m_pOwnClock;
     Clock& m_clock;
     PortMap m_ports;
@@ -89,6 +96,7 @@ private:
     UiPrompts& m_prompts;
     std::unique_ptr<RecentFileList> m_pRecent;
     std::unique_ptr<CVarkelDoc> m_pDoc;
+    std::unique_ptr<WindowServing> m_pServing;
     // Destroyed first: the view's destructor ends a running measurement on the run above.
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

@@ -104,6 +104,8 @@ signals:
     void runEnded(const QString& dataFile);
     // The sample readout changed (see SampleReadout).
     void sampleReadoutChanged(const QString& text);
+    // A tick of the timer did something (a reading fell due, or the run reported events).
+    void runTicked(const TickReport& tick);
 
 protected:
     // Asks for the one-second timer: its id, or 0 when the system has none left.

@@ -1,9 +1,13 @@
 // varkel --record: the Qt side of a recording without a window. Qt's serial port wants a
 // QCoreApplication in the process; no event loop runs, the recording blocks on its own.
+// With --serve, the web page is served from a thread of its own and the recording only
+// publishes a snapshot after each tick; the charts it draws need a QGuiApplication.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <clocale>
 #include <iostream>
+#include <memory>
 
 #include "CliModes.h"
 #include "MessageStream.h"
@@ -13,6 +17,8 @@
 #include "StopRequest.h"
 #include "app/CommandLine.h"
 #include "app/ports/PortFactory.h"
+#include "app/web/SnapshotMaker.h"
+#include "app/web/WebService.h"
 #include "measure/Clock.h"
 
 int RecordFromCommandLine(const CommandLine& line) {
@@ -28,9 +34,29 @@ int RecordFromCommandLine(const CommandLine& line) {
     char name[] = "varkel";
     char* argv[] = {name, nullptr};
     FilterQtMessages();
-    QCoreApplication app(argc, argv);
+    // Text in the served charts needs a font system, which needs a platform, not a screen.
+    if (line.serve && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        line.serve ? std::make_unique<QGuiApplication>(argc, argv)
+                   : std::make_unique<QCoreApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallStopHandlers();
+
+    WebService web;
+    SnapshotMaker snapshots;
+    RunWatcher watch;
+    if (line.serve) {
+        if (!web.Start(ServeRequestFor(line))) {
+            err << "Can't serve the web page: " << web.Error() << "." << std::endl;
+            return 1;
+        }
+        err << ServingMessage(web) << std::endl;
+        watch = [&](const MeasurementRun& run, const Readings& readings, const SampleStore& store,
+                    const TickReport& tick) {
+            web.Board().Publish(snapshots.FromRun(run, readings, store, tick));
+        };
+    }
 
     const PortMap ports = PortMapFor(line);
     DefaultPortFactory factory;
@@ -39,5 +65,5 @@ int RecordFromCommandLine(const CommandLine& line) {
     request.port = line.port;
     request.interval = line.interval;
     request.readings = line.readings;
-    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested);
+    return RunRecording(request, ports, factory, clock, std::cout, err, StopRequested, watch);
 }

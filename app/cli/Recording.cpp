@@ -91,7 +91,7 @@ private:
 
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested) {
+                 const std::function<bool()>& stopRequested, const RunWatcher& watch) {
     MeasurementState state;
     Readings readings;
     auto store = std::make_unique<SampleStore>();  // 1.5 MiB: not on the stack
@@ -127,9 +127,11 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
         << "; Ctrl+C stops." << std::endl;
 
     WarningReporter warnings(err, request.file, port);
+    if (watch) watch(run, readings, *store, TickReport());
     RunEnd why = RunEnd::Signal;
     while (WaitForTick(clock, originMs, stopRequested)) {
         const TickReport tick = run.OnTimer();
+        if (watch && (tick.readingDue || !tick.events.empty())) watch(run, readings, *store, tick);
         if (!tick.readingDue) continue;
         if (tick.Has(RunEventKind::ReadingAnswered)) out << FormatStatusLine(readings) << std::endl;
         warnings.Report(tick);
@@ -147,6 +149,7 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
             << std::endl;
     }
     run.StopMeasurement(why);  // writes what it can of the waiting lines
+    if (watch) watch(run, readings, *store, TickReport());
     ReportRecordProblem(err, run.RecordProblem());
     err << "Run ended: " << FormatRunCounts(run) << "." << std::endl;
     const DataFile::Status& flushed = run.LastFileStatus();

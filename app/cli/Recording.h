@@ -11,8 +11,12 @@
 #include "measure/RunDefaults.h"
 
 class Clock;
+class MeasurementRun;
 class PortMap;
 class SerialPortFactory;
+struct Readings;
+struct SampleStore;
+struct TickReport;
 
 struct RecordRequest {
     std::string file;  // data file, created empty (an existing one is replaced)
@@ -36,6 +40,10 @@ constexpr int kExitNoReading = 4;   // not one reading was answered (3 wins over
 // gets the status line of every recorded reading; err gets
 // every failure and warning as it happens. stopRequested is polled at least every 50 ms of
 // clock time while waiting for the next tick.
+// watch, when given, sees the run as it is once it has begun, after every tick, and once it
+// has ended (with an empty report at those two moments); it must return quickly.
+using RunWatcher = std::function<void(const MeasurementRun&, const Readings&, const SampleStore&,
+                                      const TickReport&)>;
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
-                 const std::function<bool()>& stopRequested);
+                 const std::function<bool()>& stopRequested, const RunWatcher& watch = {});
