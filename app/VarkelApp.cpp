@@ -105,7 +105,12 @@ bool CVarkelApp::InitInstance() {
                          m_pServing->Service().Error().c_str());
             return false;
         }
-        std::fprintf(stderr, "varkel: %s\n", ServingMessage(m_pServing->Service()).c_str());
+        std::string message = ServingMessage(m_pServing->Service());
+        for (std::size_t at = message.find('\n'); at != std::string::npos;
+             at = message.find('\n', at + 1)) {
+            message.insert(at + 1, "varkel: ");
+        }
+        std::fprintf(stderr, "varkel: %s\n", message.c_str());
         std::fflush(stderr);
     }
     m_pMainFrame->resize(kInitialWindowSize);

@@ -1,7 +1,9 @@
 #include "HttpConnection.h"
 
 #include <QElapsedTimer>
-#include <QTcpSocket>
+#include <QSslSocket>
+
+#include "HalfClose.h"
 
 namespace {
 // How much of an answer waits in the socket at most; more is handed over as it drains.
@@ -9,6 +11,8 @@ constexpr qint64 kSliceBytes = 64 * 1024;
 // Bytes kept unread in the socket: beyond that the system stops reading for us and the
 // client's sending blocks.
 constexpr qint64 kReadBufferBytes = 16 * 1024;
+// What a refused client may still send before it is cut off.
+constexpr qint64 kMaxDrainBytes = 1024 * 1024;
 
 QByteArray Head(const WebResponse& response, qint64 length, bool keepAlive) {
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " " +
@@ -23,6 +27,12 @@ QByteArray Head(const WebResponse& response, qint64 length, bool keepAlive) {
     for (const auto& [name, value] : response.headers) head += name + ": " + value + "\r\n";
     head += keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n";
     return head + "\r\n";
+}
+
+// Bytes handed to the socket and not yet to the system: over TLS also those encrypted.
+qint64 Unsent(const QTcpSocket& socket) {
+    const auto* secure = qobject_cast<const QSslSocket*>(&socket);
+    return socket.bytesToWrite() + (secure ? secure->encryptedBytesToWrite() : 0);
 }
 }  // namespace
 
@@ -44,6 +54,8 @@ HttpConnection::HttpConnection(QTcpSocket* socket, const WebAccess& access,
     m_deadlineMs = MonotonicMs() + m_limits.headMs;
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::ReadRequests);
     connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::SendMore);
+    if (auto* secure = qobject_cast<QSslSocket*>(m_socket))
+        connect(secure, &QSslSocket::encryptedBytesWritten, this, &HttpConnection::SendMore);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::Close);
     connect(m_socket, &QTcpSocket::errorOccurred, this, &HttpConnection::Close);
 }
@@ -52,7 +64,7 @@ void HttpConnection::CheckDeadline(qint64 nowMs) {
     if (m_closed || nowMs < m_deadlineMs) return;
     // A head that never completes gets an answer if the socket will take one; an answer
     // that stalls is simply dropped.
-    if (!m_answering && m_reader.Started()) {
+    if (!m_answering && !m_lingering && m_reader.Started()) {
         m_socket->write(Head(Refusal(408), 0, false));
         m_socket->flush();
     }
@@ -60,6 +72,13 @@ void HttpConnection::CheckDeadline(qint64 nowMs) {
 }
 
 void HttpConnection::ReadRequests() {
+    if (m_lingering) {
+        while (!m_closed && m_socket->bytesAvailable() > 0) {
+            m_drained += m_socket->skip(m_socket->bytesAvailable());
+            if (m_drained > kMaxDrainBytes) Close();
+        }
+        return;
+    }
     while (!m_closed && !m_answering && m_socket->bytesAvailable() > 0) {
         char buffer[4096];
         // Peek, then take only what the head used: the rest is the next request's.
@@ -85,6 +104,7 @@ void HttpConnection::ReadRequests() {
 void HttpConnection::Answer(WebResponse response, bool headOnly, bool keepAlive) {
     keepAlive = keepAlive && !response.close;
     m_closeAfter = !keepAlive;
+    m_lingerAfter = response.close;
     m_answering = true;
     const qint64 length = response.file ? response.fileLength : response.body.size();
     m_socket->write(Head(response, length, keepAlive));
@@ -99,7 +119,7 @@ void HttpConnection::Answer(WebResponse response, bool headOnly, bool keepAlive)
 void HttpConnection::SendMore() {
     if (m_closed || !m_answering) return;
     m_deadlineMs = MonotonicMs() + m_limits.stallMs;
-    while (m_socket->bytesToWrite() < kSliceBytes) {
+    while (Unsent(*m_socket) < kSliceBytes) {
         if (m_bodySent < m_body.size()) {
             const qint64 n = std::min<qint64>(kSliceBytes, m_body.size() - m_bodySent);
             m_socket->write(m_body.constData() + m_bodySent, n);
@@ -117,19 +137,34 @@ void HttpConnection::SendMore() {
         }
     }
     const bool allHandedOver = m_bodySent >= m_body.size() && (!m_file || m_fileLeft <= 0);
-    if (!allHandedOver || m_socket->bytesToWrite() > 0) return;
+    if (!allHandedOver || Unsent(*m_socket) > 0) return;
     // The whole answer has left.
     m_answering = false;
     m_body.clear();
     m_file.reset();
+    if (m_lingerAfter) {
+        Linger();
+        return;
+    }
     if (m_closeAfter) {
-        m_closed = true;
+        // Finished when the socket says it is disconnected (see Close); anything the client
+        // sends meanwhile is drained, not answered.
+        m_lingering = true;
+        m_deadlineMs = MonotonicMs() + m_limits.stallMs;
         m_socket->disconnectFromHost();
-        emit finished(this);
         return;
     }
     m_reader.Reset();
     m_deadlineMs = MonotonicMs() + m_limits.headMs;
+    ReadRequests();
+}
+
+void HttpConnection::Linger() {
+    // Closing with unread bytes would make the system reset the connection, and the client
+    // could lose the answer before reading it: end our side, drain theirs for a while.
+    m_lingering = true;
+    m_deadlineMs = MonotonicMs() + m_limits.lingerMs;
+    HalfClose(m_socket->socketDescriptor());
     ReadRequests();
 }
 

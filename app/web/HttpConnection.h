@@ -18,6 +18,7 @@ class SnapshotBoard;
 struct ConnectionLimits {
     qint64 headMs = 10000;   // a whole request head must come within this of its wait
     qint64 stallMs = 20000;  // an answer that makes no progress this long ends the connection
+    qint64 lingerMs = 2000;  // after a refusal: how long the rest of the request is drained
 };
 
 class HttpConnection : public QObject {
@@ -45,8 +46,13 @@ private:
     ConnectionLimits m_limits;
     HttpRequestReader m_reader;
 
+    void Linger();
+
     bool m_answering = false;
     bool m_closeAfter = false;
+    bool m_lingerAfter = false;  // a refused request: what the client still sends is drained
+    bool m_lingering = false;
+    qint64 m_drained = 0;
     bool m_closed = false;
     QByteArray m_body;
     qint64 m_bodySent = 0;

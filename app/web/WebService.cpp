@@ -137,9 +137,12 @@ ServeRequest ServeRequestFor(const CommandLine& line) {
 
 std::string ServingMessage(const WebService& service) {
     std::string text = "Serving the run's page at " + service.Url();
-    if (service.Token().empty()) return text + " (this machine only).";
-    text += "; token " + service.Token() + " (needed on every request)";
-    if (service.Url().rfind("http://", 0) == 0)
-        text += "; without --serve-cert the token crosses the network in clear";
+    if (service.Token().empty()) return text + " (this machine only)";
+    text += "\nEvery request needs the token " + service.Token() + " (in the URL above)";
+    if (service.Url().rfind("http://", 0) == 0) {
+        text +=
+            "; without --serve-cert it crosses the network in clear: an SSH tunnel to a "
+            "loopback address is safer";
+    }
     return text + ".";
 }
