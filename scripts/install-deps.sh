@@ -21,6 +21,9 @@ packages=(
   dpkg-dev file man-db groff-base appstream desktop-file-utils
   # the layout check of CI (scripts/check-format.sh)
   clang-format
+  # the web page's tests: a real browser driven over its DevTools web socket, and a
+  # certificate made for the HTTPS test
+  chromium qt6-websockets-dev openssl
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;
