@@ -14,10 +14,8 @@ void WindowServing::Follow(CVarkelView* view, CVarkelDoc* doc) {
     connect(view, &CVarkelView::runTicked, this, &WindowServing::OnTick);
     // Start and Stop.
     connect(view, &CVarkelView::commandStateChanged, this, [this] { Publish(TickReport()); });
-    connect(doc, &CVarkelDoc::shownRunChanged, this,
-            [this, doc](std::shared_ptr<const RecordedRun> run) {
-                OnShownRun(std::move(run), doc->PathName());
-            });
+    m_pDoc = doc;
+    connect(doc, &CVarkelDoc::shownRunChanged, this, &WindowServing::OnShownRun);
 }
 
 bool WindowServing::Start(const ServeRequest& request) {
@@ -38,9 +36,8 @@ void WindowServing::OnTick(const TickReport& tick) {
     Publish(tick);
 }
 
-void WindowServing::OnShownRun(std::shared_ptr<const RecordedRun> run, const QString& path) {
+void WindowServing::OnShownRun(std::shared_ptr<const RecordedRun> run) {
     m_shown = std::move(run);
-    m_shownFile = path.toStdString();
     Publish(TickReport());
 }
 
@@ -51,7 +48,9 @@ void WindowServing::Publish(const TickReport& tick) {
         return;
     }
     if (m_shown && !m_run.IsMeasuring()) {
-        m_service.Board().Publish(m_maker.FromRecordedRun(m_shown, m_shownFile));
+        // The document names its file only once the run is shown: asked now, not then.
+        const std::string file = m_pDoc ? m_pDoc->PathName().toStdString() : std::string();
+        m_service.Board().Publish(m_maker.FromRecordedRun(m_shown, file));
         return;
     }
     m_service.Board().Publish(m_maker.FromRun(m_run, m_readings, m_store, tick));

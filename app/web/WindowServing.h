@@ -40,7 +40,7 @@ signals:
 
 private:
     void OnTick(const TickReport& tick);
-    void OnShownRun(std::shared_ptr<const RecordedRun> run, const QString& path);
+    void OnShownRun(std::shared_ptr<const RecordedRun> run);
     void Publish(const TickReport& tick);
 
     const MeasurementRun& m_run;
@@ -49,5 +49,5 @@ private:
     WebService m_service;
     SnapshotMaker m_maker;
     std::shared_ptr<const RecordedRun> m_shown;  // null: the live run is shown
-    std::string m_shownFile;
+    const CVarkelDoc* m_pDoc = nullptr;          // names the shown run's file
 };

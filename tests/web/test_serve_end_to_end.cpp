@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QTcpSocket>
 
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 
@@ -208,6 +210,36 @@ TEST_F(ServeEndToEnd, ClientsThatSendSlowlyOrNeverReadDoNotStopItOrTheRun) {
     const nlohmann::json json = Json(Get(m_run.Port(), "/api/status"));
     EXPECT_EQ(json["counts"]["readings_missed"], 0);
     EXPECT_EQ(json["counts"]["lines_written"], json["counts"]["readings_answered"]);
+}
+
+TEST(ServeWindowEndToEnd, TheWindowServesTheRunItOpened) {
+    TempDir dir;
+    const std::string data = dir.File("night.txt");
+    std::ofstream(data) << "2 0.05 -12.5 2e-06 -40.25 25000 27.75\n"
+                           "4 0.06 -11.5 2e-06 -40.25 30000 28.75\n";
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ChildProcess window(dir.Path().string());
+    ASSERT_TRUE(window.Start(VARKEL_PATH, {data, "--serve", "127.0.0.1:0"}));
+    const std::regex served("Serving the run's page at http://127.0.0.1:([0-9]+)/");
+    std::smatch match;
+    std::string err;
+    WaitUntil([&] {
+        err = ReadWholeFile(dir.File("stderr.txt"));
+        return std::regex_search(err, match, served);
+    });
+    ASSERT_TRUE(std::regex_search(err, match, served)) << err;
+    const int port = std::stoi(match[1]);
+
+    const nlohmann::json status = Json(Get(port, "/api/status"));
+    EXPECT_EQ(status["source"], "file");
+    EXPECT_EQ(status["state"], "stopped");
+    EXPECT_EQ(status["data_file"], "night.txt");
+    EXPECT_EQ(status["samples"], 2);
+    EXPECT_EQ(Get(port, "/data.txt").body.toStdString(), ReadWholeFile(data));
+    EXPECT_EQ(QImage::fromData(Get(port, "/api/chart.png?width=800&height=600").body, "PNG").size(),
+              QSize(800, 600));
+    window.Signal(SIGTERM);
+    window.Wait();
 }
 
 int main(int argc, char** argv) {
