@@ -21,6 +21,8 @@ QByteArray Head(const WebResponse& response, qint64 length, bool keepAlive) {
     head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += "Cache-Control: no-store\r\n";
     head += "X-Content-Type-Options: nosniff\r\n";
+    // The token may be in the page's address: never passed on.
+    head += "Referrer-Policy: no-referrer\r\n";
     head +=
         "Content-Security-Policy: default-src 'self'; img-src 'self'; "
         "style-src 'unsafe-inline'; script-src 'unsafe-inline'\r\n";

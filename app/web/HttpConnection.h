@@ -30,6 +30,12 @@ public:
 
     // Closes the connection when its time is up; the server calls it every second.
     void CheckDeadline(qint64 nowMs);
+    // Waiting for a request head (none begun, or one still coming): a connection the server
+    // may drop for a new client when it is full. Its deadline says how long it has waited.
+    bool WaitingForRequest() const { return !m_closed && !m_answering && !m_lingering; }
+    qint64 DeadlineMs() const { return m_deadlineMs; }
+    // Ends the connection at once.
+    void Drop() { Close(); }
 
 signals:
     void finished(HttpConnection* connection);

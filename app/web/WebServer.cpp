@@ -25,6 +25,7 @@ void WebServer::incomingConnection(qintptr descriptor) {
         delete socket;
         return;
     }
+    if (static_cast<int>(m_connections.size()) >= kMaxConnections) MakeRoom();
     if (static_cast<int>(m_connections.size()) >= kMaxConnections) {
         // Full: a plain client hears why; either way the socket goes at once.
         if (!tls)
@@ -46,6 +47,19 @@ void WebServer::incomingConnection(qintptr descriptor) {
     connect(connection, &HttpConnection::finished, this, [this](HttpConnection* done) {
         if (m_connections.erase(done)) done->deleteLater();
     });
+}
+
+void WebServer::MakeRoom() {
+    // The connection that has waited longest for a request head goes: clients that hold
+    // connections open without asking anything (slowloris) cannot lock others out.
+    HttpConnection* oldest = nullptr;
+    for (HttpConnection* connection : m_connections) {
+        if (connection->WaitingForRequest() &&
+            (!oldest || connection->DeadlineMs() < oldest->DeadlineMs())) {
+            oldest = connection;
+        }
+    }
+    if (oldest) oldest->Drop();
 }
 
 void WebServer::Sweep() {

@@ -1,8 +1,9 @@
 #pragma once
 // The server of a run's web page: listens on one address, accepts at most kMaxConnections
-// clients at a time (plain or TLS), answers each from the latest snapshot on the board, and
-// drops connections whose time is up. Lives in the thread it was made in; WebService runs
-// it in a thread of its own.
+// clients at a time (plain or TLS; when full, a new client takes the place of the one that
+// has waited longest without a request), answers each from the latest snapshot on the
+// board, and drops connections whose time is up. Lives in the thread it was made in; WebService
+// runs it in a thread of its own.
 
 #include <QSslConfiguration>
 #include <QTcpServer>
@@ -32,6 +33,8 @@ protected:
 
 private:
     void Sweep();
+    // Drops one connection that is only waiting, if there is one.
+    void MakeRoom();
 
     const SnapshotBoard& m_board;
     WebAccess m_access;

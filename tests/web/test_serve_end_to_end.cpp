@@ -242,6 +242,24 @@ TEST(ServeWindowEndToEnd, TheWindowServesTheRunItOpened) {
     window.Wait();
 }
 
+TEST_F(ServeEndToEnd, ConnectionsThatAskNothingCannotLockOthersOut) {
+    Serve({"--serve", "127.0.0.1:0"});
+    ASSERT_TRUE(m_run.WaitForSamples(1));
+    // More connections than the server keeps, each with half a request head.
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < 300; ++i) {
+        auto socket = std::make_unique<QTcpSocket>();
+        socket->connectToHost("127.0.0.1", static_cast<quint16>(m_run.Port()));
+        ASSERT_TRUE(socket->waitForConnected(10000));
+        socket->write("GET /api/status HTTP/1.1\r\nX-Slow: ");
+        socket->waitForBytesWritten(10000);
+        held.push_back(std::move(socket));
+    }
+    const HttpAnswer answer = Get(m_run.Port(), "/api/status");
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(Json(answer)["state"], "measuring");
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
