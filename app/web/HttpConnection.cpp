@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QSslSocket>
 
+#include <exception>
+
 #include "HalfClose.h"
 
 namespace {
@@ -96,7 +98,13 @@ void HttpConnection::ReadRequests() {
         }
         if (result == HttpRequestReader::Result::Complete) {
             const HttpRequest& request = m_reader.Request();
-            WebResponse response = AnswerRequest(request, m_access, m_board);
+            WebResponse response;
+            try {
+                response = AnswerRequest(request, m_access, m_board);
+            } catch (const std::exception&) {
+                // Whatever went wrong with one answer, the process (and the run) goes on.
+                response = Refusal(500);
+            }
             Answer(std::move(response), request.method == "HEAD", request.keepAlive);
             return;
         }

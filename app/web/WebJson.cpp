@@ -37,6 +37,11 @@ Json Latest(const WebSnapshot& s) {
                 {"impedance_phase_deg", Number(r.impedancePhase)}};
 }
 
+// File names need not be UTF-8: a byte that is not becomes U+FFFD rather than an error.
+std::string Text(const Json& json) {
+    return json.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 Json Utc(long long utcMs) { return utcMs < 0 ? Json(nullptr) : Json(FormatLocal(utcMs)); }
 }  // namespace
 
@@ -69,7 +74,7 @@ std::string StatusJson(const WebSnapshot& s) {
     json["samples"] = s.samples->Count();
     const Json record = Json::parse(s.recordJson, nullptr, false);
     json["record"] = record.is_discarded() ? Json(nullptr) : record;
-    return json.dump();
+    return Text(json);
 }
 
 std::string SamplesJson(const WebSnapshot& s, std::int64_t from) {
@@ -90,5 +95,5 @@ std::string SamplesJson(const WebSnapshot& s, std::int64_t from) {
             {Number(run.timeMinutes[k]), Number(run.impedance[k]), Number(run.phase[k])});
     }
     json["samples"] = std::move(samples);
-    return json.dump();
+    return Text(json);
 }

@@ -190,6 +190,21 @@ TEST_F(WebRoutes, TheRoutesAnswerTheRunAsRecorded) {
     EXPECT_EQ(image.size(), QSize(600, 500));
 }
 
+TEST(WebRoutesNames, AFileNameThatIsNotUtf8IsAnsweredAll) {
+    TempDir dir;
+    const std::string data = dir.File("r\xe9sum\xe9.txt");  // Latin-1 bytes
+    std::ofstream(data) << "2 0.01 10 1e-05 5 1000 5\n";
+    const RecordedRunLoad load = LoadRecordedRun(data);
+    ASSERT_TRUE(load.run) << load.error;
+    SnapshotMaker maker;
+    SnapshotBoard board;
+    board.Publish(maker.FromRecordedRun(load.run, data));
+    const WebResponse status = AnswerRequest(Get("/api/status"), WebAccess(), board);
+    ASSERT_EQ(status.status, 200);
+    const nlohmann::json json = nlohmann::json::parse(status.body.toStdString());
+    EXPECT_EQ(json["data_file"], "r\xef\xbf\xbdsum\xef\xbf\xbd.txt");
+}
+
 TEST(WebCharts, SizesAreClampedAndRoundedToAFewSteps) {
     const struct {
         const char* width;
