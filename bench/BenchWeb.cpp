@@ -94,6 +94,15 @@ long long Lines(const std::string& path) {
     return std::count(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>(), '\n');
 }
 
+// Resident memory of process pid in KiB (Linux), or -1.
+long long ResidentKiB(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atoll(line.c_str() + 6);
+    }
+    return -1;
+}
+
 long long AnsweredNow(int port) {
     const QByteArray body = Fetch(port, "/api/status");
     const QRegularExpression answered("\"readings_answered\":([0-9]+)");
@@ -121,6 +130,7 @@ void BenchUnderLoad(int seconds, int clients) {
         return;
     }
 
+    const long long residentBefore = ResidentKiB(varkel.processId());
     LoadClients load;
     load.Start(port, {}, clients, 100);
     QElapsedTimer clock;
@@ -141,6 +151,7 @@ void BenchUnderLoad(int seconds, int clients) {
         }
         latencies.push_back(latency.nsecsElapsed() / 1e6);
     }
+    const long long residentLoaded = ResidentKiB(varkel.processId());
     load.Stop();
     const double minutes = clock.elapsed() / 60000.0;
     varkel.terminate();
@@ -160,6 +171,8 @@ void BenchUnderLoad(int seconds, int clients) {
             Median(latencies), *std::max_element(latencies.begin(), latencies.end()),
             latencies.size());
     }
+    std::printf("varkel's resident memory: %lld KiB before the load, %lld KiB at its end\n",
+                residentBefore, residentLoaded);
     std::printf("%s", err.constData());
 }
 }  // namespace
