@@ -15,6 +15,7 @@ enum CommandId : int {
     ID_VIEW_CLOCK_TIME = 32777,         // View: time axis as the local clock (checked)
     ID_MEASUREMENT_MARK_EVENT = 32790,  // Measurement: mark an event of the running run
     ID_MEASUREMENT_EVENTS = 32791,      // Measurement: the list of a run's event marks
+    ID_VIEW_SERVE = 32778,              // View: serve the run's page on the network
 
     ID_FILE_NEW = 57600,
     ID_FILE_OPEN = 57601,

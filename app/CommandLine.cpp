@@ -48,6 +48,9 @@ constexpr OptionSpec kOptions[] = {
     {"--mqtt-topic", true, kPublishing},
     {"--mqtt-user", true, kPublishing},
     {"--mqtt-cafile", true, kPublishing},
+    {"--serve", true, kWindow | kRecord},
+    {"--serve-cert", true, kWindow | kRecord},
+    {"--serve-key", true, kWindow | kRecord},
 };
 
 // The options that choose a mode other than the window, with how the help names them.
@@ -183,10 +186,12 @@ std::string Misplaced(const OptionSpec& known, unsigned mode) {
     if (known.modes == kPortMapping) {
         return name + " maps a port; " + UsageOf(mode) + " uses none.";
     }
-    if (known.modes == kPublishing) {
+    if (known.modes == kPublishing && name.rfind("--mqtt", 0) == 0) {
         return name + " publishes a run; " + UsageOf(mode) + " records none.";
     }
-    std::string text = name + " goes with " + UsageOf(known.modes);
+    std::string text = name + " goes with " +
+                       (known.modes == (kWindow | kRecord) ? std::string("the window or --record")
+                                                           : std::string(UsageOf(known.modes)));
     if (mode != kWindow) text += std::string(", not with ") + UsageOf(mode);
     return text + "; see --help.";
 }
@@ -274,6 +279,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     if (const std::string error = ParseMqttOptions(values, &line.mqtt); !error.empty()) {
         return Fail(error);
     }
+    if (has("--serve")) {
+        std::string why;
+        if (!ParseServeAddress(values["--serve"], &line.serveAt, &why))
+            return Fail("--serve " + values["--serve"] + ": " + why + ".");
+        line.serve = true;
+    }
+    if ((has("--serve-cert") || has("--serve-key")) &&
+        !(line.serve && has("--serve-cert") && has("--serve-key"))) {
+        return Fail("--serve-cert and --serve-key go together, with --serve; see --help.");
+    }
+    line.serveCert = values["--serve-cert"];
+    line.serveKey = values["--serve-key"];
 
     switch (mode) {
         case kRecord: {
@@ -356,6 +373,11 @@ std::string HelpText(const std::string& programName) {
            "                                 8883 with --mqtt-cafile, which turns on TLS). PREFIX\n"
            "                                 defaults to varkel/<host name>/<port name>; the\n"
            "                                 password comes from VARKEL_MQTT_PASSWORD only.\n"
+           "  --serve [ADDR:]PORT            with the window or --record: serve a read-only web\n"
+           "                                 page of the run (ADDR 127.0.0.1 unless given; PORT 0\n"
+           "                                 takes a free one). The URL goes to standard error;\n"
+           "                                 on any address but loopback it carries a token.\n"
+           "  --serve-cert CERT --serve-key KEY   serve it over HTTPS (PEM files)\n"
            "  " +
            p +
            " --plot DATAFILE --png OUT.png [--size WxH] [--clock-time]\n"

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ServeAddress.h"
 #include "app/mqtt/MqttSettings.h"
 #include "measure/PortMap.h"
 
@@ -35,6 +36,13 @@ struct CommandLine {
     // (host empty: nothing published; topic empty: the default for the port; the password
     // is never on the command line).
     MqttSettings mqtt;
+
+    // Serving the run's web page (window, record): --serve [ADDR:]PORT, and HTTPS with both
+    // --serve-cert CERT.pem and --serve-key KEY.pem.
+    bool serve = false;
+    ServeAddress serveAt;
+    std::string serveCert;
+    std::string serveKey;
 
     // Plot: --plot DATAFILE --png OUT.png [--size WxH] [--clock-time]
     std::string plotFile;

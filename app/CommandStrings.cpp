@@ -32,6 +32,9 @@ CommandStrings CommandStringsFor(int commandId) {
         case ID_VIEW_CLOCK_TIME:
             return {QStringLiteral("Label the time axis with the local time of day"),
                     QStringLiteral("Clock Time Axis")};
+        case ID_VIEW_SERVE:
+            return {QStringLiteral("Serve a read-only web page of the run to other machines"),
+                    QStringLiteral("Serve on the Network")};
         case ID_APP_EXIT:
             return {QStringLiteral("Quit the application; prompts to save documents"),
                     QStringLiteral("Exit")};

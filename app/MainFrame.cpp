@@ -126,6 +126,7 @@ std::vector<CMainFrame::Command> CMainFrame::CommandTable() {
          app(ID_VIEW_CLOCK_TIME),
          [this] { return m_pView->ClockTimeUnavailableReason().isEmpty(); },
          true},
+        {ID_VIEW_SERVE, "Serve on the &Network...", {}, app(ID_VIEW_SERVE)},
         {ID_APP_ABOUT, "&About Varkel...", {}, app(ID_APP_ABOUT)},
         // Reached by keys alone.
         {ID_FILE_NEW, {}, Keys{QKeySequence(Qt::CTRL | Qt::Key_N)}, app(ID_FILE_NEW)},
@@ -195,7 +196,7 @@ void CMainFrame::CreateMenus() {
           ID_MEASUREMENT_EVENTS, ID_SEPARATOR, ID_MEASUREMENT_MQTT}},
         {"&View",
          {ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR, ID_SEPARATOR, ID_VIEW_LOG_IMPEDANCE,
-          ID_VIEW_CLOCK_TIME}},
+          ID_VIEW_CLOCK_TIME, ID_SEPARATOR, ID_VIEW_SERVE}},
         {"&Help", {ID_APP_ABOUT}},
     };
     for (const auto& [title, items] : layout) {

@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 
+#include <cstdio>
+
 #include "AboutDlg.h"
 #include "CommandIds.h"
 #include "CommandLine.h"
@@ -22,6 +24,8 @@
 #include "view/DialogPrompts.h"
 #include "view/RecordedRun.h"
 #include "view/VarkelView.h"
+#include "web/ServeDialog.h"
+#include "web/WindowServing.h"
 
 namespace {
 // How long a notice of the broker link stays in the status bar.
@@ -53,6 +57,8 @@ MqttChoice InitialMqttChoice(const CommandLine& line, const QString& profilePath
 
 CVarkelApp::CVarkelApp(const CommandLine& line)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
+      m_bServe(line.serve),
+      m_serveRequest(ServeRequestFor(line)),
       m_pOwnClock(std::make_unique<SteadyClock>()),
       m_clock(*m_pOwnClock),
       m_ports(PortMapFor(line)),
@@ -69,6 +75,8 @@ CVarkelApp::CVarkelApp(const CommandLine& line)
 CVarkelApp::CVarkelApp(const CommandLine& line, Clock& clock, SerialPortFactory& factory,
                        UiPrompts& prompts, const QString& profilePath)
     : m_strDocumentFile(QString::fromStdString(line.documentFile)),
+      m_bServe(line.serve),
+      m_serveRequest(ServeRequestFor(line)),
       m_clock(clock),
       m_ports(PortMapFor(line)),
       m_factory(factory),
@@ -109,6 +117,8 @@ bool CVarkelApp::InitInstance() {
     });
     connect(view, &CVarkelView::runStarted, doc, &CVarkelDoc::OnRunStarted);
     connect(view, &CVarkelView::runEnded, this, &CVarkelApp::OnRunEnded);
+    m_pServing = std::make_unique<WindowServing>(*m_pRun, m_pRecords->readings, m_pRecords->store);
+    m_pServing->Follow(view, doc);
     connect(frame, &CMainFrame::appCommand, this, &CVarkelApp::OnCommand);
     connect(frame, &CMainFrame::fileDropped, this, &CVarkelApp::OnFileDropped);
     frame->SetRecentFiles(m_pRecent->Entries());
@@ -130,6 +140,21 @@ bool CVarkelApp::InitInstance() {
     // A file that is not a run is said so; the window opens empty all the same, so the user
     // can open another one rather than start the program again.
     if (!m_strDocumentFile.isEmpty()) m_pDoc->OpenFile(m_strDocumentFile);
+    if (m_bServe) {
+        // Asked for on the command line: said there, and a failure ends the program.
+        if (!m_pServing->Start(m_serveRequest)) {
+            std::fprintf(stderr, "varkel: Can't serve the web page: %s.\n",
+                         m_pServing->Service().Error().c_str());
+            return false;
+        }
+        std::string message = ServingMessage(m_pServing->Service());
+        for (std::size_t at = message.find('\n'); at != std::string::npos;
+             at = message.find('\n', at + 1)) {
+            message.insert(at + 1, "varkel: ");
+        }
+        std::fprintf(stderr, "varkel: %s\n", message.c_str());
+        std::fflush(stderr);
+    }
     // On a small or scaled screen the whole window, frame included, stays in sight.
     const QScreen* screen = m_pMainFrame->screen();
     m_pMainFrame->resize(
@@ -185,6 +210,7 @@ void CVarkelApp::OnCommand(int commandId) {
         {ID_VIEW_CLOCK_TIME, &CVarkelApp::OnViewClockTimeAxis},
         {ID_MEASUREMENT_MARK_EVENT, &CVarkelApp::OnMeasurementMarkEvent},
         {ID_MEASUREMENT_EVENTS, &CVarkelApp::OnMeasurementEvents},
+        {ID_VIEW_SERVE, &CVarkelApp::OnViewServe},
     };
     for (const auto& [id, handler] : handlers) {
         if (id == commandId) {
@@ -280,4 +306,9 @@ void CVarkelApp::OnViewClockTimeAxis() {
     const bool on = m_pMainFrame->Action(ID_VIEW_CLOCK_TIME)->isChecked();
     View()->SetClockTimeAxis(on);
     WriteClockTimeAxis(m_pRecent->ProfilePath(), on);
+}
+
+void CVarkelApp::OnViewServe() {
+    ServeDialog dialog(*m_pServing, m_pMainFrame.get());
+    dialog.exec();
 }

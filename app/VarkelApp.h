@@ -13,6 +13,7 @@
 #include "measure/MeasurementState.h"
 #include "measure/PortMap.h"
 #include "measure/SampleStore.h"
+#include "web/WebService.h"
 
 class CMainFrame;
 class CVarkelDoc;
@@ -24,6 +25,7 @@ class RecentFileList;
 class RunPublisher;
 class SerialPortFactory;
 class UiPrompts;
+class WindowServing;
 struct CommandLine;
 
 // The records the run works on. The store is large (3 x 65,536 doubles): keep this on the heap.
@@ -74,6 +76,8 @@ public:
     void OnMeasurementMqtt();
     // The publisher the runs are watched by now (null: none).
     RunPublisher* Publisher() const { return m_pPublisher.get(); }
+    // View > Serve on the Network...: the dialog that starts and stops serving the page.
+    void OnViewServe();
     // The window's run has ended: its data file becomes the document, and a run longer
     // than the live store is shown whole from it.
     void OnRunEnded(const QString& dataFile);
@@ -84,6 +88,7 @@ public:
     MeasurementRecords& Records() const { return *m_pRecords; }
     MeasurementRun& Run() const { return *m_pRun; }
     RecentFileList& RecentFiles() const { return *m_pRecent; }
+    WindowServing& Serving() const { return *m_pServing; }
 
 private:
     void OnCommand(int commandId);
@@ -91,6 +96,8 @@ private:
     void ApplyMqttChoice(const MqttChoice& choice);
 
     QString m_strDocumentFile;
+    bool m_bServe = false;  // --serve: serving starts with the window
+    ServeRequest m_serveRequest;
     std::unique_ptr<Clock> m_pOwnClock;
     Clock& m_clock;
     PortMap m_ports;
@@ -106,6 +113,7 @@ private:
     // view, which tells it of a run it ends when destroyed.
     MqttChoice m_mqttChoice;
     std::unique_ptr<RunPublisher> m_pPublisher;
+    std::unique_ptr<WindowServing> m_pServing;
     // Destroyed first: the view's destructor ends a running measurement on the run above.
     std::unique_ptr<CMainFrame> m_pMainFrame;
 };

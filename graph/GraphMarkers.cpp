@@ -2,7 +2,7 @@
 
 #include "graph/CDC.h"
 
-int g_nMarkerSize = 1;
+thread_local int g_nMarkerSize = 1;
 
 void DrawPixelMarker(CDC* pDC, int x, int y) { pDC->SetPixel(x, y, RGB(0, 0, 0)); }
 

@@ -8,10 +8,11 @@
 
 using GraphMarkerFn = void (*)(CDC* pDC, int x, int y);
 
-// Marker size unit in pixels: 1, or 4 for charts 1000 pixels wide or more. One value for the
-// whole process: CGraph::Plot sets it before it draws and the markers read it, so charts must
-// be plotted one after the other, never concurrently.
-extern int g_nMarkerSize;
+// Marker size unit in pixels: 1, or 4 for charts 1000 pixels wide or more. One value for each
+// thread: CGraph::Plot sets it before it draws and the markers read it, so the charts of one
+// thread are plotted one after the other, while another thread (a server drawing pictures
+// of the run) plots its own at the same time.
+extern thread_local int g_nMarkerSize;
 
 // One black pixel, whatever the pen colour.
 void DrawPixelMarker(CDC* pDC, int x, int y);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <mutex>
 #include <string>
 #include <tuple>
 
@@ -80,8 +79,7 @@ QFont MakeFont(const LOGFONT& request) {
 }  // namespace
 
 std::shared_ptr<const ImageDCFont> ResolveImageDCFont(const LOGFONT& request) {
-    static std::mutex mutex;
-    static std::map<FontKey, std::shared_ptr<const ImageDCFont>> cache;
+    thread_local std::map<FontKey, std::shared_ptr<const ImageDCFont>> cache;
     const int escapement = request.lfEscapement % 3600;
     const FontKey key{request.lfHeight,
                       escapement,
@@ -90,7 +88,6 @@ std::shared_ptr<const ImageDCFont> ResolveImageDCFont(const LOGFONT& request) {
                       request.lfUnderline * 2 + request.lfStrikeOut,
                       request.lfPitchAndFamily,
                       FaceName(request)};
-    const std::lock_guard lock(mutex);
     auto found = cache.find(key);
     if (found != cache.end()) return found->second;
     auto font =

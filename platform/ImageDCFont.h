@@ -2,8 +2,10 @@
 // The Qt font that answers a LOGFONT request, with the metrics text layout needs.
 //
 // Resolving a request (finding the pixel size whose cell height matches lfHeight) takes
-// several metric look-ups, so resolved fonts are kept in one process-wide cache: a chart
-// that creates and releases its three fonts at every paint pays for them once.
+// several metric look-ups, so resolved fonts are kept in a cache: a chart that creates and
+// releases its three fonts at every paint pays for them once. One cache for each thread: a
+// QFont is not to be shared by threads painting at the same time (the window, and a server
+// drawing pictures of the run).
 
 #include "graph/GdiTypes.h"
 

@@ -29,6 +29,8 @@ packages=(
   # publishing to an MQTT broker (libmosquitto), and its tests: a real broker, its password
   # tool, and openssl for the test's own certificates
   libmosquitto-dev mosquitto mosquitto-clients openssl
+  # the web page's tests: a real browser driven over its DevTools web socket
+  chromium qt6-websockets-dev
 )
 case "${1:-}" in
   --fuzz) packages+=(clang libclang-rt-14-dev) ;;

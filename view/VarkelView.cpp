@@ -209,6 +209,7 @@ void CVarkelView::OnTimer() {
     // No box interrupts a run: a lost or returning device is told in the status bar.
     m_warnings.Update(tick);
     PublishRunStatus();
+    if (tick.readingDue || !tick.events.empty()) emit runTicked(tick);
 }
 
 QString CVarkelView::RunStatusMessage() const {

@@ -132,6 +132,8 @@ signals:
     void watcherNotice(const QString& text);
     // The sample readout changed (see SampleReadout).
     void sampleReadoutChanged(const QString& text);
+    // A tick of the timer did something (a reading fell due, or the run reported events).
+    void runTicked(const TickReport& tick);
 
 protected:
     // Asks for the one-second timer: its id, or 0 when the system has none left.

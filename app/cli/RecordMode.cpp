@@ -1,7 +1,10 @@
 // varkel --record: the Qt side of a recording without a window. Qt's serial port wants a
 // QCoreApplication in the process; no event loop runs, the recording blocks on its own.
+// With --serve, the web page is served from a thread of its own and the recording only
+// publishes a snapshot after each tick; the charts it draws need a QGuiApplication.
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <clocale>
 #include <cstdlib>
 #include <iostream>
@@ -17,6 +20,8 @@
 #include "app/CommandLine.h"
 #include "app/mqtt/RunPublisher.h"
 #include "app/ports/PortFactory.h"
+#include "app/web/SnapshotMaker.h"
+#include "app/web/WebService.h"
 #include "measure/Clock.h"
 
 namespace {
@@ -48,9 +53,29 @@ int RecordFromCommandLine(const CommandLine& line) {
     char name[] = "varkel";
     char* argv[] = {name, nullptr};
     FilterQtMessages();
-    QCoreApplication app(argc, argv);
+    // Text in the served charts needs a font system, which needs a platform, not a screen.
+    if (line.serve && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        line.serve ? std::make_unique<QGuiApplication>(argc, argv)
+                   : std::make_unique<QCoreApplication>(argc, argv);
     std::setlocale(LC_NUMERIC, "C");
     InstallStopHandlers();
+
+    WebService web;
+    SnapshotMaker snapshots;
+    TickWatch watch;
+    if (line.serve) {
+        if (!web.Start(ServeRequestFor(line))) {
+            err << "Can't serve the web page: " << web.Error() << "." << std::endl;
+            return 1;
+        }
+        err << ServingMessage(web) << std::endl;
+        watch = [&](const MeasurementRun& run, const Readings& readings, const SampleStore& store,
+                    const TickReport& tick) {
+            web.Board().Publish(snapshots.FromRun(run, readings, store, tick));
+        };
+    }
 
     const PortMap ports = PortMapFor(line);
     DefaultPortFactory factory;
@@ -62,8 +87,9 @@ int RecordFromCommandLine(const CommandLine& line) {
     const std::unique_ptr<RunPublisher> publisher = PublisherFor(line, clock);
     // A line typed or piped in marks an event; the end of the input ends nothing.
     StdinLines input;
-    const int status = RunRecording(request, ports, factory, clock, std::cout, err, StopRequested,
-                                    publisher.get(), [&input] { return input.TakeLines(); });
+    const int status = RunRecording(
+        request, ports, factory, clock, std::cout, err, StopRequested, publisher.get(),
+        [&input] { return input.TakeLines(); }, watch);
     if (publisher) {
         publisher->Close(kMqttDrainMs);
         for (const std::string& notice : publisher->TakeNotices()) err << notice << std::endl;

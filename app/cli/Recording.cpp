@@ -118,11 +118,14 @@ void TellNotices(RunWatcher* watcher, std::ostream& err) {
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
                  const std::function<bool()>& stopRequested, RunWatcher* watcher,
-                 const std::function<std::vector<std::string>()>& takeNotes) {
+                 const std::function<std::vector<std::string>()>& takeNotes,
+                 const TickWatch& watch) {
     MeasurementState state;
     Readings readings;
     auto store = std::make_unique<SampleStore>();
-    store->capacity = SampleStore::kBlockSamples;  // nothing draws them: the file keeps them
+    // Without a watch nothing draws the samples (the file keeps them), so a months-long run
+    // holds one block; a watch (the served page) draws them all, as the window does.
+    if (!watch) store->capacity = SampleStore::kBlockSamples;
     MeasurementRun run(state, readings, *store, clock, ports, factory);
 
     // Checked now, replaced only once the run begins: a port that cannot be opened leaves an
@@ -159,11 +162,13 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
     const auto takeMarks = [&] {
         if (takeNotes) MarkEvents(run, takeNotes(), err);
     };
+    if (watch) watch(run, readings, *store, TickReport());
     RunEnd why = RunEnd::Signal;
     while (WaitForTick(clock, originMs, stopRequested, takeMarks)) {
         const TickReport tick = run.OnTimer();
         if (watcher) watcher->Ticked(run, readings, tick);
         TellNotices(watcher, err);
+        if (watch && (tick.readingDue || !tick.events.empty())) watch(run, readings, *store, tick);
         if (!tick.readingDue) continue;
         if (tick.Has(RunEventKind::ReadingAnswered)) out << FormatStatusLine(readings) << std::endl;
         warnings.Report(tick);
@@ -182,6 +187,7 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
             << std::endl;
     }
     run.StopMeasurement(why);  // writes what it can of the waiting lines
+    if (watch) watch(run, readings, *store, TickReport());
     ReportRecordProblem(err, run.RecordProblem());
     if (watcher) watcher->RunEnded(run);
     TellNotices(watcher, err);

@@ -12,9 +12,13 @@
 #include "measure/RunDefaults.h"
 
 class Clock;
+class MeasurementRun;
 class PortMap;
 class RunWatcher;
 class SerialPortFactory;
+struct Readings;
+struct SampleStore;
+struct TickReport;
 
 struct RecordRequest {
     std::string file;  // data file, created empty (an existing one is replaced)
@@ -42,7 +46,13 @@ constexpr int kExitNoReading = 4;   // not one reading was answered (3 wins over
 // line a bare mark; line breaks and control characters become spaces, a note longer than 200
 // characters keeps its first 200); err confirms each. A watcher (may be null) is told of the
 // run as it goes; what it has to tell a person goes to err, at the latest a second after.
+// watch, when given, sees the run with its samples once it has begun, after every tick that
+// did something, and once it has ended (with an empty report at those two moments); it must
+// return quickly.
+using TickWatch = std::function<void(const MeasurementRun&, const Readings&, const SampleStore&,
+                                     const TickReport&)>;
 int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortFactory& factory,
                  Clock& clock, std::ostream& out, std::ostream& err,
                  const std::function<bool()>& stopRequested, RunWatcher* watcher = nullptr,
-                 const std::function<std::vector<std::string>()>& takeNotes = {});
+                 const std::function<std::vector<std::string>()>& takeNotes = {},
+                 const TickWatch& watch = {});

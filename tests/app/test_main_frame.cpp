@@ -86,7 +86,7 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
                                                        "&Events...", "-", "&MQTT Broker..."}));
     QCOMPARE(ItemTexts(f.frame->Menu(2)),
              (QStringList{"&Toolbar", "&Status Bar", "-", "&Logarithmic Impedance Axis",
-                          "&Clock Time Axis"}));
+                          "&Clock Time Axis", "-", "Serve on the &Network..."}));
     QCOMPARE(ItemTexts(f.frame->Menu(3)), (QStringList{"&About Varkel..."}));
 
     const QList<QPair<int, QString>> ids = {{ID_FILE_OPEN, "&Open..."},
@@ -103,6 +103,7 @@ void MainFrameTest::menusCarryTheirItemsAndIds() {
                                             {ID_VIEW_TOOLBAR, "&Toolbar"},
                                             {ID_VIEW_STATUS_BAR, "&Status Bar"},
                                             {ID_VIEW_LOG_IMPEDANCE, "&Logarithmic Impedance Axis"},
+                                            {ID_VIEW_SERVE, "Serve on the &Network..."},
                                             {ID_APP_ABOUT, "&About Varkel..."}};
     for (const auto& [id, text] : ids) {
         QVERIFY(f.Action(id));
