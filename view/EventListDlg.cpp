@@ -13,18 +13,8 @@
 #include "EventNoteDlg.h"
 #include "EventReadout.h"
 #include "UiPrompts.h"
+#include "measure/DurationText.h"
 #include "measure/IsoTime.h"
-
-namespace {
-QString Elapsed(double seconds) {
-    const long long whole = std::llround(std::fabs(seconds));
-    return QStringLiteral("%1%2:%3:%4")
-        .arg(seconds < 0 ? QStringLiteral("-") : QString())
-        .arg(whole / 3600)
-        .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(whole % 60, 2, 10, QLatin1Char('0'));
-}
-}  // namespace
 
 CEventListDlg::CEventListDlg(std::vector<RunRecord::Event> events, long long startedUtcMs,
                              const QString& runName, Save save, QWidget* pParent)
@@ -71,7 +61,7 @@ void CEventListDlg::Fill(int select) {
     m_pList->clear();
     for (const RunRecord::Event& event : m_events) {
         auto* item = new QTreeWidgetItem(m_pList);
-        item->setText(0, Elapsed(event.tSeconds));
+        item->setText(0, QString::fromStdString(FormatElapsedClock(event.tSeconds)));
         item->setText(1, QString::fromStdString(FormatLocalTimeOfDay(
                              ClockTimeOfMark(m_nStartedUtcMs, event.tSeconds / 60.0))));
         item->setText(2, QString::fromStdString(event.text));

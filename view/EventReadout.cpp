@@ -5,21 +5,13 @@
 #include <cstdlib>
 
 #include "EventMarksPainter.h"
+#include "measure/DurationText.h"
 #include "measure/IsoTime.h"
 
 namespace {
 // How far from its line the pointer still points at a mark: a one-pixel line is hard to hit.
 constexpr int kReachPx = 3;
 
-std::string Elapsed(double minutes) {
-    const double seconds = std::round(minutes * 60.0);
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) return "?";
-    const long long whole = std::llround(std::fabs(seconds));
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "", whole / 3600,
-                  whole / 60 % 60, whole % 60);
-    return text;
-}
 }  // namespace
 
 int EventNearPixel(const ChartMapping& chart, const RunMarks& marks, int x) {
@@ -44,6 +36,6 @@ std::string FormatEventReadout(const RunMarks::Event& event, long long startedUt
     char head[128];
     std::snprintf(head, sizeof head, "Event at %s (elapsed %s, %.3f min): ",
                   FormatLocalTimeOfDay(ClockTimeOfMark(startedUtcMs, event.minutes)).c_str(),
-                  Elapsed(event.minutes).c_str(), event.minutes);
+                  FormatElapsedClock(event.minutes * 60.0).c_str(), event.minutes);
     return head + (event.text.empty() ? std::string("(no note)") : event.text);
 }

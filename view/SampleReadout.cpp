@@ -4,20 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "measure/DurationText.h"
 #include "measure/IsoTime.h"
-
-namespace {
-// h:mm:ss of a time in minutes, to the nearest second; hours grow past 24.
-std::string ClockTime(double timeMinutes) {
-    const double seconds = std::round(timeMinutes * 60.0);
-    if (!std::isfinite(seconds) || std::fabs(seconds) > 1e15) return "?";
-    const long long whole = std::llround(std::fabs(seconds));
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%lld:%02lld:%02lld", seconds < 0 ? "-" : "", whole / 3600,
-                  whole / 60 % 60, whole % 60);
-    return text;
-}
-}  // namespace
 
 int NearestSampleByTime(const SampleColumn& timeMinutes, int count, double minutes, bool sorted,
                         const SampleColumn& values) {
@@ -56,7 +44,7 @@ int NearestSampleByTime(const SampleColumn& timeMinutes, int count, double minut
 
 std::string FormatSampleReadout(ChartId chart, double timeMinutes, double value,
                                 std::optional<long long> startUtcMs) {
-    std::string elapsed = ClockTime(timeMinutes);
+    std::string elapsed = FormatElapsedClock(timeMinutes * 60.0);
     const double sampleMs = std::round(timeMinutes * 60000.0);
     if (startUtcMs && std::isfinite(sampleMs) && std::fabs(sampleMs) < 1e15) {
         elapsed += ", " + FormatLocalDateTime(*startUtcMs + static_cast<long long>(sampleMs));

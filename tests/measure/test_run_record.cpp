@@ -341,8 +341,9 @@ TEST(IsoTime, UtcTextIsReadBackAsItsInstant) {
         long long parsed = 42;
         EXPECT_TRUE(ParseUtc(text, &parsed)) << text;
         EXPECT_EQ(parsed, ms) << text;
-        if (std::string(text).find('+') == std::string::npos)
+        if (std::string(text).find('+') == std::string::npos) {
             EXPECT_EQ(FormatUtc(ms).substr(0, 19), std::string(text).substr(0, 19));
+        }
     }
     for (const char* bad :
          {"", "2026-12-11 03:00:00Z", "2026-12-11T03:00:00", "2026-02-30T03:00:00Z",
