@@ -40,7 +40,10 @@ void EventCommands::MarkEvent() {
     CEventNoteDlg dialog(when, false, m_pOwner);
     if (dialog.exec() != QDialog::Accepted) return;
     std::string error;
-    if (!run.AddEvent(stamp, dialog.Note(), &error)) {
+    const bool written = run.AddEvent(stamp, dialog.Note(), &error);
+    // Told also when the record could not take it: the mark was made all the same.
+    m_view.TellWatcherOfMark({stamp.tSeconds, stamp.utcMs, dialog.Note()}, stamp.line);
+    if (!written) {
         // A mark of the running run stays in memory and goes out with the record's next write.
         m_prompts.ShowWarning(kAppName, "The mark could not be written to the run record.", error);
     }

@@ -340,6 +340,7 @@ MeasurementRun::EventStamp MeasurementRun::StampEvent() {
     stamp.tSeconds = std::round(elapsed * 1000.0) / 1000.0;
     stamp.utcMs = m_clock.UtcMilliseconds();
     stamp.recordFile = m_strRecordFile;
+    stamp.line = LinesWritten() + LinesWaiting();
     return stamp;
 }
 

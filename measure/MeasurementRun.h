@@ -121,6 +121,7 @@ public:
         double tSeconds = 0.0;
         long long utcMs = 0;
         std::string recordFile;  // that run's data file; its record is beside it
+        std::int64_t line = 0;   // its data line last taken then (written or waiting), 0: none
     };
     // Stamps a mark now: the elapsed time (to the millisecond) and the calendar time. Taken
     // when the command is given, so a note typed slowly does not move its mark.

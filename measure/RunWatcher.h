@@ -3,6 +3,12 @@
 // the tick reported, and when it ends. It reads the run through its public face and can
 // neither stop nor slow it: a watcher must return at once. Plain C++.
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "RunRecord.h"
+
 class MeasurementRun;
 struct Readings;
 struct TickReport;
@@ -17,6 +23,10 @@ public:
                         const TickReport& tick) = 0;
     // The run has stopped; its counts are final.
     virtual void RunEnded(const MeasurementRun& run) = 0;
+    // A person has just marked the run (the mark as its record keeps it); line is the data
+    // line last taken at the mark (1 is the file's first line; 0 when none was yet).
+    virtual void EventMarked(const MeasurementRun& /*run*/, const RunRecord::Event& /*mark*/,
+                             std::int64_t /*line*/) {}
     // What the watcher has to tell a person since the last call, oldest first.
     virtual std::vector<std::string> TakeNotices() { return {}; }
 };

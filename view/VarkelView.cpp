@@ -235,6 +235,12 @@ void CVarkelView::SetRunWatcher(RunWatcher* watcher) {
     if (m_pWatcher && m_run.IsMeasuring()) m_pWatcher->RunBegan(m_run);
 }
 
+void CVarkelView::TellWatcherOfMark(const RunRecord::Event& mark, std::int64_t line) {
+    if (!m_pWatcher) return;
+    m_pWatcher->EventMarked(m_run, mark, line);
+    TellWatcherNotices();
+}
+
 void CVarkelView::TellWatcherNotices() {
     for (const std::string& notice : m_pWatcher->TakeNotices()) {
         emit watcherNotice(QString::fromStdString(notice));

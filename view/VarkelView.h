@@ -57,6 +57,8 @@ public:
     // Another front end watching the run (null: none); told at once of a run going on. It
     // must outlive the view or be taken away first.
     void SetRunWatcher(RunWatcher* watcher);
+    // A mark was just set on the run (line: see RunWatcher::EventMarked): the watcher hears.
+    void TellWatcherOfMark(const RunRecord::Event& mark, std::int64_t line);
 
     // One tick of the one-second timer; the timer event calls it, tests too.
     void OnTimer();

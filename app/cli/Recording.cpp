@@ -39,8 +39,10 @@ void ReportRecordProblem(std::ostream& err, const std::string& problem) {
     if (!problem.empty()) err << "The run record could not be written: " << problem << std::endl;
 }
 
-// Each line is a mark of the run now, with the line as its note; err says where it went.
-void MarkEvents(MeasurementRun& run, const std::vector<std::string>& lines, std::ostream& err) {
+// Each line is a mark of the run now, with the line as its note; err says where it went and
+// the watcher is told of it.
+void MarkEvents(MeasurementRun& run, const std::vector<std::string>& lines, RunWatcher* watcher,
+                std::ostream& err) {
     for (const std::string& line : lines) {
         const MeasurementRun::EventStamp stamp = run.StampEvent();
         const EventNoteCheck note = CheckEventNote(line, NoteLineBreaks::Fold);
@@ -51,6 +53,9 @@ void MarkEvents(MeasurementRun& run, const std::vector<std::string>& lines, std:
             << (note.text.empty() ? std::string(", no note") : ": " + note.text)
             << (note.cut ? " (cut to its first 200 characters)" : "") << std::endl;
         if (!written) err << "The mark is not in the run record yet: " << problem << std::endl;
+        if (watcher) {
+            watcher->EventMarked(run, {stamp.tSeconds, stamp.utcMs, note.text}, stamp.line);
+        }
     }
 }
 
@@ -160,7 +165,7 @@ int RunRecording(const RecordRequest& request, const PortMap& ports, SerialPortF
 
     WarningReporter warnings(err, request.file, port);
     const auto takeMarks = [&] {
-        if (takeNotes) MarkEvents(run, takeNotes(), err);
+        if (takeNotes) MarkEvents(run, takeNotes(), watcher, err);
     };
     if (watch) watch(run, readings, *store, TickReport());
     RunEnd why = RunEnd::Signal;

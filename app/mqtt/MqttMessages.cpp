@@ -57,3 +57,14 @@ std::string EventMessage(const std::string& event, long long utcMs, const std::s
     if (count >= 0) message["count"] = count;
     return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
+
+std::string MarkMessage(double tSeconds, long long utcMs, const std::string& text,
+                        std::int64_t line) {
+    nlohmann::ordered_json message;
+    message["event"] = "mark";
+    message["t_s"] = tSeconds;
+    message["utc"] = FormatUtc(utcMs);
+    message["text"] = text;
+    if (line > 0) message["line"] = line;
+    return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}

@@ -6,7 +6,8 @@
 //                   the line's text parses to; null where the line says nan), "units".
 //   PREFIX/state    retained: "state" (measuring, waiting, stopped; offline as last will),
 //                   port, device, data file, start and counts.
-//   PREFIX/event    what happened when: device_lost, device_back, broker_lost, broker_back.
+//   PREFIX/event    what happened when: device_lost, device_back, broker_lost, broker_back,
+//                   and mark (a person's mark of the run with its note).
 
 #include <cstdint>
 #include <string>
@@ -40,3 +41,9 @@ std::string StateMessage(const StationState& state, long long utcMs);
 // added as "count" when not negative (readings missed, messages dropped).
 std::string EventMessage(const std::string& event, long long utcMs, const std::string& text,
                          std::int64_t count = -1);
+
+// A person's mark of the run: "event":"mark", its time into the run ("t_s", as the data
+// file's first column counts) and calendar time, its note ("text", also when empty), and the
+// data line last taken at the mark ("line", left out when there was none yet).
+std::string MarkMessage(double tSeconds, long long utcMs, const std::string& text,
+                        std::int64_t line);

@@ -90,10 +90,21 @@ void RunPublisher::RunEnded(const MeasurementRun& run) {
     CollectNotices();
 }
 
+void RunPublisher::EventMarked(const MeasurementRun& /*run*/, const RunRecord::Event& mark,
+                               std::int64_t line) {
+    // Publishing was switched on while the note was typed and no run has begun since: there
+    // is no station to tell of it yet.
+    if (!m_bStarted) return;
+    PublishEventMessage(MarkMessage(mark.tSeconds, mark.utcMs, mark.text, line));
+}
+
 void RunPublisher::PublishEvent(const std::string& event, const std::string& text,
                                 std::int64_t count) {
-    m_pConnection->Publish(EventTopic(m_settings.topicPrefix),
-                           EventMessage(event, m_clock.UtcMilliseconds(), text, count));
+    PublishEventMessage(EventMessage(event, m_clock.UtcMilliseconds(), text, count));
+}
+
+void RunPublisher::PublishEventMessage(std::string message) {
+    m_pConnection->Publish(EventTopic(m_settings.topicPrefix), std::move(message));
 }
 
 std::vector<std::string> RunPublisher::TakeNotices() {

@@ -28,6 +28,9 @@ public:
     void Ticked(const MeasurementRun& run, const Readings& readings,
                 const TickReport& tick) override;
     void RunEnded(const MeasurementRun& run) override;
+    // Goes out as a "mark" event at once, between the readings it came between.
+    void EventMarked(const MeasurementRun& run, const RunRecord::Event& mark,
+                     std::int64_t line) override;
 
     // The one place an event goes out on PREFIX/event, in order with the readings: the run's
     // and the broker link's events, and any mark a person sets on the run.
@@ -45,6 +48,8 @@ public:
 
 private:
     void PublishState(const MeasurementRun& run, const char* state);
+    // Hands an event's message to the connection on PREFIX/event.
+    void PublishEventMessage(std::string message);
     // Turns the connection's notices into words and events.
     void CollectNotices();
 

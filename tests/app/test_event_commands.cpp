@@ -18,6 +18,7 @@
 #include "AppFixture.h"
 #include "WhenModal.h"
 #include "app/CommandIds.h"
+#include "measure/RunWatcher.h"
 #include "view/EventListDlg.h"
 #include "view/EventMarksPainter.h"
 #include "view/EventNoteDlg.h"
@@ -35,6 +36,23 @@ nlohmann::json Record(const std::string& dataFile) {
     return nlohmann::json::parse(ReadWholeFile(dataFile + ".json"));
 }
 
+// What a front end watching the run hears of its marks.
+class MarkListener final : public RunWatcher {
+public:
+    struct Heard {
+        RunRecord::Event mark;
+        std::int64_t line;
+    };
+    void RunBegan(const MeasurementRun&) override {}
+    void Ticked(const MeasurementRun&, const Readings&, const TickReport&) override {}
+    void RunEnded(const MeasurementRun&) override {}
+    void EventMarked(const MeasurementRun&, const RunRecord::Event& mark,
+                     std::int64_t line) override {
+        heard.push_back({mark, line});
+    }
+    std::vector<Heard> heard;
+};
+
 void MovePointer(QWidget* widget, const QPoint& at) {
     QMouseEvent move(QEvent::MouseMove, QPointF(at), widget->mapToGlobal(QPointF(at)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
@@ -50,10 +68,12 @@ private slots:
 };
 
 void EventCommandsTest::aMarkKeepsTheMomentOfTheCommandEvenIfTheRunStopsMeanwhile() {
+    MarkListener listener;  // outlives the view it listens to
     AppFixture f;
     QVERIFY(f.app->InitInstance());
     CMainFrame* frame = f.app->MainFrame();
     CVarkelView* view = f.app->View();
+    view->SetRunWatcher(&listener);
     view->resize(800, 500);
     QAction* mark = frame->Action(ID_MEASUREMENT_MARK_EVENT);
     QCOMPARE(mark->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_M));
@@ -68,6 +88,8 @@ void EventCommandsTest::aMarkKeepsTheMomentOfTheCommandEvenIfTheRunStopsMeanwhil
     const double expected =
         std::round((f.clock.Milliseconds() * 0.001 - f.app->Records().state.startTime) * 1000) /
         1000;
+    const std::int64_t linesAtMark = view->Run().LinesWritten() + view->Run().LinesWaiting();
+    QVERIFY(linesAtMark > 0);
 
     const std::string note = "added \"NaCl\" \xE2\x80\x93 0.1 M";
     WhenModal<CEventNoteDlg> dialog([&](CEventNoteDlg* d) {
@@ -92,6 +114,12 @@ void EventCommandsTest::aMarkKeepsTheMomentOfTheCommandEvenIfTheRunStopsMeanwhil
     QCOMPARE(record["events"].size(), std::size_t(1));
     QCOMPARE(record["events"][0]["t_s"].get<double>(), expected);
     QCOMPARE(record["events"][0]["text"].get<std::string>(), note);
+    // Once, as it was made: for the broker, which tells its subscribers at once.
+    QCOMPARE(listener.heard.size(), std::size_t(1));
+    QCOMPARE(listener.heard[0].mark.tSeconds, expected);
+    QCOMPARE(listener.heard[0].mark.text, note);
+    QCOMPARE(listener.heard[0].mark.utcMs, f.clock.UtcMilliseconds() - 30000);
+    QCOMPARE(listener.heard[0].line, linesAtMark);
 
     // On both charts, in the mark's colour, and read out when pointed at.
     view->repaint();  // as the window does once the run's last reading is in

@@ -184,6 +184,19 @@ TEST_F(EventMarkTest, AMarkOfARunThatEndedBeforeTheNextBeganGoesToItsOwnRecord) 
     EXPECT_TRUE(ReadRecord(path)["events"].empty());
 }
 
+TEST_F(EventMarkTest, AStampKnowsTheDataLineLastTakenAtIt) {
+    Begin();
+    EXPECT_EQ(run.StampEvent().line, 0);  // nothing taken yet
+    for (std::int64_t lines = 1; lines <= 3; ++lines) {
+        TickUntilReading();
+        ASSERT_EQ(run.ReadingsAnswered(), lines);
+        // The same numbering as the lines of the data file, written or still waiting.
+        EXPECT_EQ(run.StampEvent().line, lines);
+        const std::string data = ReadWholeFile(path);
+        EXPECT_EQ(std::count(data.begin(), data.end(), '\n') + run.LinesWaiting(), lines);
+    }
+}
+
 TEST_F(EventMarkTest, NoRunNoMark) {
     const auto stamp = run.StampEvent();
     EXPECT_FALSE(stamp.valid);

@@ -1,6 +1,6 @@
 // varkel --record --mqtt against varkel-sim on a pseudo-terminal and a real mosquitto broker
 // on a free loopback port: what a subscriber sees of the run, across a kill, a broker that
-// goes away for ten seconds, a login and TLS.
+// goes away for ten seconds, a login and TLS, and a note piped in as an event mark.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -298,4 +299,55 @@ TEST_F(MqttEndToEnd, ABrokerUnreachableAtStartIsToldOnceAndTheRunGoesOn) {
     EXPECT_EQ(ReadLines(m_data).size(), 2u);
     EXPECT_EQ(Count(run.err, "unreachable"), 1u) << run.err;
     EXPECT_NE(run.err.find("Connection refused"), std::string::npos) << run.err;
+}
+
+TEST_F(MqttEndToEnd, ANotePipedIntoARecordingGoesOutAsAMarkBetweenTheReadings) {
+    ASSERT_TRUE(m_broker.Start()) << m_broker.Error();
+    MqttSubscriber watcher(m_broker.Port(), kPrefix + "/#");
+    ASSERT_TRUE(watcher.WaitSubscribed());
+
+    // As a person would give it: once the first reading is in the file, then the input ends
+    // and the run goes on to its third reading.
+    const std::string note = "added \"salt\" \xE2\x80\x93 NaCl 0,1 mol/l \xE5\x8A\xA0\xE7\x9B\x90";
+    const std::string noteFile = m_dir.File("note.txt");
+    std::ofstream(noteFile) << note << "\n";
+    // (A minute at most: a program that never writes a line fails below, not here.)
+    std::string command = "i=0; until [ -s '" + m_data +
+                          "' ] || [ $i -ge 1200 ]; do sleep 0.05; i=$((i+1)); done; cat '" +
+                          noteFile + "'";
+    command = "(" + command + ") | '" + VARKEL_PATH + "'";
+    for (const std::string& arg : RecordArgs(m_data, {"--readings", "3", "--mqtt", Broker()})) {
+        command += " '" + arg + "'";
+    }
+    const std::string folder = m_dir.File("out");
+    std::filesystem::create_directories(folder);
+    const ProcessResult run = RunProcess(folder, "/bin/sh", {"-c", command});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(ReadLines(m_data).size(), 3u);
+
+    ASSERT_TRUE(watcher.WaitFor(kEventTopic, [](const auto&) { return true; })) << command << "\n"
+                                                                                << run.err;
+    const auto events = watcher.On(kEventTopic);
+    ASSERT_EQ(events.size(), 1u);
+    const nlohmann::json mark = Json(events.front());
+    EXPECT_EQ(mark["event"], "mark");
+    EXPECT_EQ(mark["text"].get<std::string>(), note);
+    // The very mark the run record keeps.
+    const nlohmann::json record = nlohmann::json::parse(ReadWholeFile(m_data + ".json"));
+    ASSERT_EQ(record["events"].size(), 1u) << record.dump();
+    EXPECT_EQ(mark["t_s"], record["events"][0]["t_s"]);
+    EXPECT_EQ(mark["utc"], record["events"][0]["utc"]);
+
+    // Given after the first line was written, before the program ended: it names a line of
+    // the file, and that line's reading reached the subscriber before the mark did.
+    ASSERT_TRUE(mark.contains("line")) << events.front().payload;
+    const std::int64_t line = mark["line"].get<std::int64_t>();
+    EXPECT_GE(line, 1);
+    EXPECT_LE(line, 3);
+    bool readingFirst = false;
+    for (const auto& message : watcher.Messages()) {
+        if (message.topic == kEventTopic) break;
+        if (message.topic == kReadingTopic && LineOf(message) == line) readingFirst = true;
+    }
+    EXPECT_TRUE(readingFirst) << "the mark came before the reading of line " << line;
 }

@@ -132,6 +132,39 @@ TEST(MqttMessagesTest, StateAndEventsSayWhatAndWhen) {
     EXPECT_EQ(EventTopic("p/q"), "p/q/event");
 }
 
+TEST(MqttMessagesTest, AMarkCarriesItsTimesItsNoteAsUtf8AndTheLineItCameAfter) {
+    struct Case {
+        const char* name;
+        double tSeconds;
+        std::string text;
+        std::int64_t line;
+        std::string expected;  // the whole message, byte for byte
+    } const cases[] = {
+        {"note and line", 3.234, "added salt", 2,
+         R"({"event":"mark","t_s":3.234,"utc":"2026-12-11T03:00:03.534Z","text":"added salt","line":2})"},
+        {"no reading yet: no line", 0.5, "start", 0,
+         R"({"event":"mark","t_s":0.5,"utc":"2026-12-11T03:00:03.534Z","text":"start"})"},
+        {"a bare mark keeps its empty note", 7200.001, "", 3600,
+         R"({"event":"mark","t_s":7200.001,"utc":"2026-12-11T03:00:03.534Z","text":"","line":3600})"},
+        {"quotes and any script kept, not escaped to ASCII", 7.0,
+         "the \"big\" cell \xE2\x80\x93 Salz hinzugef\xC3\xBCgt \xE5\x8A\xA0\xE7\x9B\x90", 1,
+         "{\"event\":\"mark\",\"t_s\":7.0,\"utc\":\"2026-12-11T03:00:03.534Z\",\"text\":"
+         "\"the \\\"big\\\" cell \xE2\x80\x93 Salz hinzugef\xC3\xBCgt \xE5\x8A\xA0\xE7\x9B\x90\","
+         "\"line\":1}"},
+        {"a stray byte cannot spoil the message", 1.0,
+         "ab\xFF"
+         "c",
+         1,
+         "{\"event\":\"mark\",\"t_s\":1.0,\"utc\":\"2026-12-11T03:00:03.534Z\",\"text\":"
+         "\"ab\xEF\xBF\xBD"
+         "c\",\"line\":1}"},
+    };
+    const long long utcMs = 1796958003534;  // 2026-12-11T03:00:03.534Z
+    for (const Case& c : cases) {
+        EXPECT_EQ(MarkMessage(c.tSeconds, utcMs, c.text, c.line), c.expected) << c.name;
+    }
+}
+
 namespace {
 std::vector<std::string> Drain(OutgoingQueue& queue) {
     std::vector<std::string> payloads;
