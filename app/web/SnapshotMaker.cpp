@@ -13,6 +13,7 @@
 #include "measure/IsoTime.h"
 #include "measure/MeasurementRun.h"
 #include "measure/RunRecord.h"
+#include "measure/RunRecordReader.h"
 #include "measure/RunSummary.h"
 #include "measure/StatusText.h"
 #include "view/RecordedRun.h"
@@ -139,10 +140,16 @@ std::shared_ptr<const WebSnapshot> SnapshotMaker::FromRecordedRun(
     // The clock needs the record's own start, as the window and the plot read it.
     if (const RunStart start = ReadRunStart(dataFile); start.ok)
         snapshot->clockStartUtcMs = start.startedUtcMs;
-    if (run->hasRecord) {
-        snapshot->events = run->record.events;
+    // The record as it is now, as recordJson is: its marks may have been edited since the
+    // run was opened. The record read with the run stands in should it be unreadable now.
+    RunRecord record;
+    std::string error;
+    const bool readNow = !dataFile.empty() && ReadRunRecord(dataFile, &record, &error);
+    if (readNow || run->hasRecord) {
+        const RunRecord& shown = readNow ? record : run->record;
+        snapshot->events = shown.events;
         // A run recorded elsewhere may still be going: its open outage reaches the present.
-        snapshot->marks = MarksOf(run->record, QDateTime::currentMSecsSinceEpoch());
+        snapshot->marks = MarksOf(shown, QDateTime::currentMSecsSinceEpoch());
     }
     snapshot->samples = std::move(run);
     m_current = -1;
