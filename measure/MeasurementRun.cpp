@@ -381,4 +381,4 @@ bool MeasurementRun::WriteEvents(std::string* error) {
     return m_strRecordProblem.empty();
 }
 
-long long MeasurementRun::ClockUtcMs() { return m_clock.UtcMilliseconds(); }
+long long MeasurementRun::ClockUtcMs() const { return m_clock.UtcMilliseconds(); }

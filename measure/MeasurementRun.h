@@ -136,7 +136,7 @@ public:
     // writes its record. False, with why in *error, when it could not be written.
     bool ReplaceEvents(std::vector<RunRecord::Event> events, std::string* error);
     // Calendar time on the run's clock: how far an outage still going reaches.
-    long long ClockUtcMs();
+    long long ClockUtcMs() const;
 
     std::string m_strDataFile;  // full path of the current run's data file
 

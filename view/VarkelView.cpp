@@ -281,9 +281,11 @@ RunMarks CVarkelView::ShownMarks() const {
 }
 
 void CVarkelView::SetShownEvents(const std::vector<RunRecord::Event>& events) {
-    if (!m_shownRecord) return;
-    m_shownRecord->events = events;
-    update();
+    if (m_shownRecord) {
+        m_shownRecord->events = events;
+        update();
+    }
+    emit marksChanged();
 }
 
 void CVarkelView::Render(QImage& image, ChartMappings* drawn) const {

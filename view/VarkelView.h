@@ -91,7 +91,8 @@ public:
     // The event marks and outages the charts show: of the shown run's record, or of the
     // window's own run (live or ended); none without either.
     RunMarks ShownMarks() const;
-    // The shown run's marks were edited in its record file: the charts follow.
+    // The shown run's marks, or the window's own run's, were edited in its record file: the
+    // charts follow, and marksChanged tells whoever else shows them.
     void SetShownEvents(const std::vector<RunRecord::Event>& events);
 
     // How the charts are looked at: the zoom (fixed ranges) and the impedance axis.
@@ -136,6 +137,8 @@ signals:
     void sampleReadoutChanged(const QString& text);
     // A tick of the timer did something (a reading fell due, or the run reported events).
     void runTicked(const TickReport& tick);
+    // The marks of the shown run or of the window's own run were edited (SetShownEvents).
+    void marksChanged();
 
 protected:
     // Asks for the one-second timer: its id, or 0 when the system has none left.

@@ -13,6 +13,7 @@ struct ChartRequest {
     int width = 1200;
     int height = 800;
     bool logImpedance = false;
+    bool clockTime = false;  // the time axis as the local clock, from the run's start
 
     bool operator==(const ChartRequest&) const = default;
 };

@@ -1,5 +1,7 @@
 #include "SnapshotMaker.h"
 
+#include <QDateTime>
+
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -11,9 +13,11 @@
 #include "measure/IsoTime.h"
 #include "measure/MeasurementRun.h"
 #include "measure/RunRecord.h"
+#include "measure/RunRecordReader.h"
 #include "measure/RunSummary.h"
 #include "measure/StatusText.h"
 #include "view/RecordedRun.h"
+#include "view/RunMarks.h"
 
 namespace {
 // A run record is a few kilobytes; anything far larger is not one and is not read whole.
@@ -103,6 +107,10 @@ std::shared_ptr<const WebSnapshot> SnapshotMaker::FromRun(const MeasurementRun& 
         snapshot->started = FormatLocal(record.startedUtcMs);
         snapshot->dataFile = run.RecordFile();
         snapshot->recordJson = FormatRunRecord(record);
+        snapshot->clockStartUtcMs = record.startedUtcMs;
+        snapshot->events = record.events;
+        // An outage still going reaches the run's now, as the window draws it.
+        snapshot->marks = MarksOf(record, run.ClockUtcMs());
         for (const Outage& outage : run.Outages()) {
             snapshot->outages.push_back(
                 {outage.lostUtcMs, outage.backUtcMs, outage.missedReadings});
@@ -129,6 +137,20 @@ std::shared_ptr<const WebSnapshot> SnapshotMaker::FromRecordedRun(
     snapshot->latest = run->last;
     snapshot->hasReading = run->Count() > 0;
     snapshot->started = RecordText(snapshot->recordJson, "started_local");
+    // The clock needs the record's own start, as the window and the plot read it.
+    if (const RunStart start = ReadRunStart(dataFile); start.ok)
+        snapshot->clockStartUtcMs = start.startedUtcMs;
+    // The record as it is now, as recordJson is: its marks may have been edited since the
+    // run was opened. The record read with the run stands in should it be unreadable now.
+    RunRecord record;
+    std::string error;
+    const bool readNow = !dataFile.empty() && ReadRunRecord(dataFile, &record, &error);
+    if (readNow || run->hasRecord) {
+        const RunRecord& shown = readNow ? record : run->record;
+        snapshot->events = shown.events;
+        // A run recorded elsewhere may still be going: its open outage reaches the present.
+        snapshot->marks = MarksOf(shown, QDateTime::currentMSecsSinceEpoch());
+    }
     snapshot->samples = std::move(run);
     m_current = -1;
     return snapshot;

@@ -23,11 +23,17 @@ int SideFrom(const std::string& text, int fallback, int low, int high) {
 }  // namespace
 
 ChartRequest ChartRequestFrom(const std::string& width, const std::string& height,
-                              const std::string& log) {
+                              const std::string& log, const std::string& clock) {
     ChartRequest request;
     request.width = SideFrom(width, 1200, kChartMinWidth, kChartMaxWidth);
     request.height = SideFrom(height, 800, kChartMinHeight, kChartMaxHeight);
     request.logImpedance = log == "1" || log == "true";
+    request.clockTime = clock == "1" || clock == "true";
+    return request;
+}
+
+ChartRequest DrawableRequest(const WebSnapshot& snapshot, ChartRequest request) {
+    if (snapshot.clockStartUtcMs < 0) request.clockTime = false;
     return request;
 }
 
@@ -37,7 +43,12 @@ QByteArray ChartPng(const WebSnapshot& snapshot, const ChartRequest& request) {
         if (image.isNull()) return QByteArray();
         ChartViews views;
         views.logImpedance = request.logImpedance;
-        RenderMeasurement(image, snapshot.latest, SeriesOf(*snapshot.samples), views);
+        if (request.clockTime && snapshot.clockStartUtcMs >= 0) {
+            views.clockTime = true;
+            views.clockStartUtcMs = snapshot.clockStartUtcMs;
+        }
+        RenderMeasurement(image, snapshot.latest, SeriesOf(*snapshot.samples), views, nullptr,
+                          &snapshot.marks);
         QByteArray png;
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);

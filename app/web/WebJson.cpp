@@ -70,6 +70,11 @@ std::string StatusJson(const WebSnapshot& s) {
                                    {"back", Utc(outage.backUtcMs)},
                                    {"readings_missed", outage.missedReadings}});
     }
+    json["events"] = Json::array();
+    for (const RunRecord::Event& event : s.events) {
+        json["events"].push_back(
+            {{"t_s", Number(event.tSeconds)}, {"time", Utc(event.utcMs)}, {"text", event.text}});
+    }
     json["latest"] = Latest(s);
     json["samples"] = s.samples->Count();
     const Json record = Json::parse(s.recordJson, nullptr, false);

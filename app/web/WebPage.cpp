@@ -15,13 +15,18 @@ pre{white-space:pre-wrap;font-size:.9em;background:#fff;border:1px solid #ddd;pa
 table{border-collapse:collapse;font-size:.9em}td{padding:.1em .6em .1em 0;vertical-align:top}
 #chartbox{width:100%;background:#fff;border:1px solid #ddd;margin:.4em 0}
 #chart{width:100%;height:auto;display:block}
-label{font-size:.9em}
+label{font-size:.9em;margin-right:1em}
+#events{margin:.4em 0}#events th{text-align:left;font-weight:normal;color:#666;padding-right:.6em}
 </style></head><body>
 <h1>Varkel run <span id="state">...</span><span id="conn"></span></h1>
 <pre id="text"></pre>
 <div id="progress"></div>
 <label><input type="checkbox" id="log"> log impedance axis</label>
+<label><input type="checkbox" id="clock"> clock time</label>
 <div id="chartbox"><img id="chart" alt="impedance and phase charts"></div>
+<div id="eventsbox">Events: <span id="noevents">none</span>
+<table id="events" hidden><thead><tr><th>Time</th><th>Clock time</th><th>Note</th></tr></thead>
+<tbody></tbody></table></div>
 <table>
 <tr><td>Started</td><td id="started"></td></tr>
 <tr><td>Data file</td><td id="file"></td></tr>
@@ -52,10 +57,34 @@ function chartSize() {
 }
 function showChart(force) {
   const [w, h] = chartSize();
-  const key = sequence + "/" + w + "x" + h + "/" + $("log").checked;
+  const log = $("log").checked ? 1 : 0, clock = $("clock").checked ? 1 : 0;
+  const key = sequence + "/" + w + "x" + h + "/" + log + clock;
   if (!force && key === chartKey) return;
   chartKey = key;
-  $("chart").src = url("/api/chart.png", {width: w, height: h, log: $("log").checked ? 1 : 0, s: sequence});
+  $("chart").src = url("/api/chart.png", {width: w, height: h, log: log, clock: clock, s: sequence});
+}
+function elapsed(seconds) {
+  if (typeof seconds !== "number") return "-";
+  const t = Math.round(Math.abs(seconds)), h = Math.floor(t / 3600);
+  const m = Math.floor(t / 60) % 60, sec = t % 60;
+  return (seconds < 0 ? "-" : "") + h + ":" + String(m).padStart(2, "0") + ":" +
+         String(sec).padStart(2, "0");
+}
+let eventsKey = "";
+function showEvents(events) {
+  // Rebuilt only when the list changed, so a reader's selection survives the polling.
+  const key = JSON.stringify(events);
+  if (key === eventsKey) return;
+  eventsKey = key;
+  const body = $("events").tBodies[0];
+  body.replaceChildren();
+  for (const e of events) {
+    const row = body.insertRow();
+    for (const text of [elapsed(e.t_s), e.time || "-", e.text === "" ? "(mark)" : e.text])
+      row.insertCell().textContent = text;
+  }
+  $("events").hidden = events.length === 0;
+  $("noevents").hidden = events.length !== 0;
 }
 function show(s) {
   const st = $("state");
@@ -73,6 +102,7 @@ function show(s) {
   set("waiting", s.counts.lines_waiting);
   set("outages", s.outages.length ? s.outages.map(o => o.lost + " to " + (o.back || "now") +
       " (" + o.readings_missed + " missed)").join("; ") : "none");
+  showEvents(s.events || []);
   if (s.sequence !== sequence) { sequence = s.sequence; showChart(false); }
 }
 async function poll() {
@@ -87,6 +117,7 @@ async function poll() {
   setTimeout(poll, 1000);
 }
 $("log").addEventListener("change", () => showChart(true));
+$("clock").addEventListener("change", () => showChart(true));
 window.addEventListener("resize", () => showChart(false));
 poll();
 </script>

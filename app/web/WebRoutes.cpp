@@ -132,14 +132,17 @@ WebResponse AnswerRequest(const HttpRequest& request, const WebAccess& access,
     if (path == "/api/samples")
         return Json(SamplesJson(*snapshot, FromValue(request.QueryValue("from"))));
     if (path == "/api/chart.png") {
-        const ChartRequest chart = ChartRequestFrom(
-            request.QueryValue("width"), request.QueryValue("height"), request.QueryValue("log"));
+        const ChartRequest chart = DrawableRequest(
+            *snapshot, ChartRequestFrom(request.QueryValue("width"), request.QueryValue("height"),
+                                        request.QueryValue("log"), request.QueryValue("clock")));
         WebResponse response;
         response.contentType = "image/png";
         response.body = ChartPng(*snapshot, chart);
         if (response.body.isEmpty()) return Text(503, "The picture could not be drawn.");
         response.headers.emplace_back("X-Chart-Size", QByteArray::number(chart.width) + "x" +
                                                           QByteArray::number(chart.height));
+        // Tells a client whether the clock it asked for could be drawn.
+        response.headers.emplace_back("X-Chart-Time-Axis", chart.clockTime ? "clock" : "elapsed");
         return response;
     }
     if (path == "/data.txt") return FileResponse(snapshot->dataFile, "text/plain; charset=utf-8");

@@ -11,6 +11,8 @@
 
 #include "ChartCache.h"
 #include "measure/MeasurementState.h"
+#include "measure/RunRecord.h"
+#include "view/RunMarks.h"
 
 struct RecordedRun;
 
@@ -46,6 +48,13 @@ struct WebSnapshot {
     Readings latest;  // NaN: not measured yet
     bool hasReading = false;
     std::string recordJson;  // the run record as written beside the data file ("" if none)
+    // The run's calendar start, which a clock-time axis counts from; -1 when not known (no
+    // run, or a recorded run without a readable record).
+    long long clockStartUtcMs = -1;
+    // The events marked in the run, in time order, and what the charts draw besides the
+    // samples (the same events, and the outages up to the moment of the snapshot).
+    std::vector<RunRecord::Event> events;
+    RunMarks marks;
     // The charts' samples; never null.
     std::shared_ptr<const RecordedRun> samples;
 

@@ -14,6 +14,8 @@ void WindowServing::Follow(CVarkelView* view, CVarkelDoc* doc) {
     connect(view, &CVarkelView::runTicked, this, &WindowServing::OnTick);
     // Start and Stop.
     connect(view, &CVarkelView::commandStateChanged, this, [this] { Publish(TickReport()); });
+    // Marks edited in a run's record, which no tick may follow (an opened or ended run).
+    connect(view, &CVarkelView::marksChanged, this, [this] { Publish(TickReport()); });
     m_pDoc = doc;
     connect(doc, &CVarkelDoc::shownRunChanged, this, &WindowServing::OnShownRun);
 }

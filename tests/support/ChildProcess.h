@@ -22,7 +22,12 @@ public:
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     // Starts program with args (without the program name). False when it could not start.
-    bool Start(const std::string& program, const std::vector<std::string>& args);
+    // With pipeInput its standard input is a pipe that WriteInput feeds, open until the child
+    // is waited for; without, it inherits the test's.
+    bool Start(const std::string& program, const std::vector<std::string>& args,
+               bool pipeInput = false);
+    // Writes text whole to the child's standard input; false when it could not.
+    bool WriteInput(const std::string& text);
     void Signal(int signal);
     // Waits for the exit; only a hung child is killed, after a limit no healthy run nears.
     ProcessResult Wait();
@@ -31,6 +36,7 @@ private:
     std::string m_outPath;
     std::string m_errPath;
     pid_t m_pid = -1;
+    int m_input = -1;  // the write end of the child's standard input, -1 for none
 };
 
 // Runs program with args to its end.

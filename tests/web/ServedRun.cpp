@@ -72,7 +72,7 @@ HttpAnswer Get(int port, const std::string& target, const std::string& headers, 
     return SendRaw(port, QByteArray::fromStdString(request), tls);
 }
 
-bool ServedRun::Start(const std::vector<std::string>& extraArgs, std::string* why) {
+bool ServedRun::Start(const std::vector<std::string>& extraArgs, std::string* why, bool pipeInput) {
     if (!m_sim.Start()) {
         *why = m_sim.Error();
         return false;
@@ -81,7 +81,7 @@ bool ServedRun::Start(const std::vector<std::string>& extraArgs, std::string* wh
     std::vector<std::string> args = {"--record",         m_data,       "--port",
                                      m_sim.DevicePath(), "--interval", "2"};
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
-    if (!m_program->Start(VARKEL_PATH, args)) {
+    if (!m_program->Start(VARKEL_PATH, args, pipeInput)) {
         *why = "varkel did not start";
         return false;
     }

@@ -32,8 +32,10 @@ class ServedRun {
 public:
     // Starts a simulator and `varkel --record run.txt --port SIM --interval 2` with
     // extraArgs, and waits for the line that names the URL. False with the child's error
-    // output in *why when it printed none.
-    bool Start(const std::vector<std::string>& extraArgs, std::string* why);
+    // output in *why when it printed none. With pipeInput, Type feeds its standard input.
+    bool Start(const std::vector<std::string>& extraArgs, std::string* why, bool pipeInput = false);
+    // Types a line into the recording's standard input (a mark with that note).
+    bool Type(const std::string& line) { return m_program->WriteInput(line + "\n"); }
     // Stops the recording (SIGINT) and returns how it ended.
     ProcessResult Stop();
 

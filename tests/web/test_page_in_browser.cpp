@@ -81,7 +81,7 @@ std::int64_t Number(const std::optional<nlohmann::json>& value) {
 TEST(PageInBrowser, ChangesByItselfWhenAReadingArrives) {
     ServedRun run;
     std::string why;
-    ASSERT_TRUE(run.Start({"--serve", "127.0.0.1:0"}, &why)) << why;
+    ASSERT_TRUE(run.Start({"--serve", "127.0.0.1:0"}, &why, true)) << why;
     ASSERT_TRUE(run.WaitForSamples(1));
 
     TempDir browserDir;
@@ -145,6 +145,31 @@ TEST(PageInBrowser, ChangesByItselfWhenAReadingArrives) {
         const auto picture = page.Evaluate("document.getElementById('chart').src");
         const auto loaded = page.Evaluate("document.getElementById('chart').complete");
         return picture && *picture != *firstPicture && loaded == nlohmann::json(true);
+    }));
+
+    // A mark typed into the recording is listed under the charts, its note as text.
+    EXPECT_EQ(page.Evaluate("document.getElementById('events').hidden"), nlohmann::json(true));
+    const std::string note = "salt <b>NaCl</b>";
+    ASSERT_TRUE(run.Type(note));
+    EXPECT_TRUE(WaitWithEvents([&] {
+        const auto cell = page.Evaluate(
+            "(document.querySelector('#events tbody tr td:last-child') || {}).textContent");
+        return cell == nlohmann::json(note);
+    }));
+    EXPECT_EQ(page.Evaluate("document.getElementById('events').hidden"), nlohmann::json(false));
+    EXPECT_EQ(page.Evaluate("document.querySelectorAll('#events tbody tr').length"),
+              nlohmann::json(1));
+
+    // The clock-time box asks for, and shows, the charts with a clock-time axis.
+    page.Evaluate("document.getElementById('clock').click()");
+    EXPECT_TRUE(WaitWithEvents([&] {
+        const auto picture = page.Evaluate("document.getElementById('chart').src");
+        const auto loaded = page.Evaluate(
+            "document.getElementById('chart').complete && "
+            "document.getElementById('chart').naturalWidth > 0");
+        return picture && picture->is_string() &&
+               picture->get<std::string>().find("clock=1") != std::string::npos &&
+               loaded == nlohmann::json(true);
     }));
 
     browser.Signal(SIGTERM);

@@ -17,6 +17,7 @@
 #include "app/web/WebCharts.h"
 #include "app/web/WebRoutes.h"
 #include "app/web/WebSnapshot.h"
+#include "view/EventMarksPainter.h"
 #include "view/RecordedRun.h"
 
 namespace {
@@ -190,6 +191,63 @@ TEST_F(WebRoutes, TheRoutesAnswerTheRunAsRecorded) {
     EXPECT_EQ(image.size(), QSize(600, 500));
 }
 
+TEST_F(WebRoutes, TheChartsTakeClockTimeOnlyWhenTheRunsStartIsKnownAndDrawItsMarks) {
+    // The fixture's record gives no start: clock=1 falls back to elapsed time, one picture.
+    const WebResponse elapsed =
+        AnswerRequest(Get("/api/chart.png?width=600&height=400"), m_local, m_board);
+    const WebResponse unknown =
+        AnswerRequest(Get("/api/chart.png?width=600&height=400&clock=1"), m_local, m_board);
+    ASSERT_EQ(unknown.status, 200);
+    EXPECT_EQ(unknown.body, elapsed.body);
+    EXPECT_EQ(unknown.headers.back(),
+              std::make_pair(QByteArray("X-Chart-Time-Axis"), QByteArray("elapsed")));
+    EXPECT_EQ(
+        nlohmann::json::parse(Body(AnswerRequest(Get("/api/status"), m_local, m_board)))["events"],
+        nlohmann::json::array());
+
+    // A record with its start, an event 5 s in and a short outage of the device before it,
+    // both within the charts' span (4 s to 6 s: the first line measured nothing).
+    std::ofstream(m_data + ".json")
+        << R"({"format":"varkel-run","started_utc":"2026-12-11T03:00:00.000Z",)"
+        << R"("events":[{"t_s":5,"utc":"2026-12-11T03:00:05.000Z","text":"salt \"NaCl\""}],)"
+        << R"("outages":[{"lost_utc":"2026-12-11T03:00:04.200Z","back_utc":)"
+        << R"("2026-12-11T03:00:04.500Z"}],"ended_utc":"2026-12-11T03:00:06.000Z"})";
+    const RecordedRunLoad load = LoadRecordedRun(m_data);
+    ASSERT_TRUE(load.run) << load.error;
+    SnapshotBoard board;
+    board.Publish(m_maker.FromRecordedRun(load.run, m_data));
+
+    const nlohmann::json status =
+        nlohmann::json::parse(Body(AnswerRequest(Get("/api/status"), m_local, board)));
+    ASSERT_EQ(status["events"].size(), 1u) << status.dump();
+    EXPECT_EQ(status["events"][0]["t_s"], 5);
+    EXPECT_EQ(status["events"][0]["text"], "salt \"NaCl\"");
+    EXPECT_TRUE(status["events"][0]["time"].is_string());
+
+    const WebResponse marked =
+        AnswerRequest(Get("/api/chart.png?width=600&height=400"), m_local, board);
+    const WebResponse clock =
+        AnswerRequest(Get("/api/chart.png?width=600&height=400&clock=true"), m_local, board);
+    ASSERT_EQ(clock.status, 200);
+    EXPECT_EQ(clock.headers.back(),
+              std::make_pair(QByteArray("X-Chart-Time-Axis"), QByteArray("clock")));
+    EXPECT_NE(clock.body, marked.body);
+    // The samples are the same: the marks are what changed the picture.
+    EXPECT_NE(marked.body, elapsed.body);
+    const QImage image = QImage::fromData(marked.body, "PNG").convertToFormat(QImage::Format_RGB32);
+    const auto pixelsOf = [&image](COLORREF c) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x)
+                count += image.pixel(x, y) == qRgb(GetRValue(c), GetGValue(c), GetBValue(c));
+        }
+        return count;
+    };
+    // A line down each chart and a band across each, in their own colours.
+    EXPECT_GT(pixelsOf(kMarkLineColour), 50);
+    EXPECT_GT(pixelsOf(kOutageBandColour), 500);
+}
+
 TEST(WebRoutesNames, AFileNameThatIsNotUtf8IsAnsweredAll) {
     TempDir dir;
     const std::string data = dir.File("r\xe9sum\xe9.txt");  // Latin-1 bytes
@@ -222,7 +280,11 @@ TEST(WebCharts, SizesAreClampedAndRoundedToAFewSteps) {
         EXPECT_EQ(request.width, c.w);
         EXPECT_EQ(request.height, c.h);
         EXPECT_FALSE(request.logImpedance);
+        EXPECT_FALSE(request.clockTime);
     }
+    for (const char* yes : {"1", "true"}) EXPECT_TRUE(ChartRequestFrom("", "", "", yes).clockTime);
+    for (const char* no : {"0", "", "yes", "2"})
+        EXPECT_FALSE(ChartRequestFrom("", "", "", no).clockTime) << no;
 }
 
 TEST(ChartCache, RendersEachPictureOnceAndKeepsABoundedNumber) {

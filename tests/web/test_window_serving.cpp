@@ -18,6 +18,7 @@
 #include "app/CommandIds.h"
 #include "app/web/ServeDialog.h"
 #include "app/web/WindowServing.h"
+#include "measure/RunRecord.h"
 #include "view/VarkelView.h"
 
 namespace {
@@ -31,6 +32,7 @@ class WindowServingTest : public QObject {
     Q_OBJECT
 private slots:
     void servesWhatTheWindowShows();
+    void servesAnOpenedRunsMarksAsTheyAreEdited();
     void theDialogStartsAndStopsServingAndShowsTheToken();
 };
 
@@ -70,6 +72,35 @@ void WindowServingTest::servesWhatTheWindowShows() {
     QCOMPARE(Status(port)["state"], "stopped");
     f.app->Serving().Stop();
     QCOMPARE(Get(port, "/api/status").status, 0);
+}
+
+void WindowServingTest::servesAnOpenedRunsMarksAsTheyAreEdited() {
+    TempDir docs;
+    const std::string path = docs.File("marked.txt");
+    std::ofstream(path) << "0 0.05 -12.5 2e-06 -40.25 25000 27.75\n"
+                           "2 0.06 -11.5 2e-06 -40.25 30000 28.75\n";
+    std::ofstream(path + ".json")
+        << R"({"format":"varkel-run","format_version":1,"started_utc":"2026-12-11T03:00:00.000Z",)"
+        << R"("outages":[],"events":[],"ended_utc":"2026-12-11T03:00:04.000Z",)"
+        << R"("end_reason":"stopped"})";
+    AppFixture f(path);
+    QVERIFY(f.app->InitInstance());
+    QVERIFY(f.app->Serving().Start({"127.0.0.1", 0, {}, {}}));
+    const int port = f.app->Serving().Service().Port();
+    QCOMPARE(Status(port)["events"], nlohmann::json::array());
+    // Its start is in its record: the clock can be drawn.
+    QCOMPARE(Get(port, "/api/chart.png?clock=1").headers.at("x-chart-time-axis"), "clock");
+
+    // As Measurement > Events... saves a mark added to the opened run.
+    const std::vector<RunRecord::Event> events = {{1.0, 1765422001000, "stirred"}};
+    std::string error;
+    QVERIFY2(ReplaceRunRecordEvents(path, events, &error), error.c_str());
+    f.app->View()->SetShownEvents(events);
+    const nlohmann::json status = Status(port);
+    QCOMPARE(status["events"].size(), 1u);
+    QCOMPARE(status["events"][0]["text"], "stirred");
+    QCOMPARE(status["events"][0]["t_s"], 1.0);
+    f.app->Serving().Stop();
 }
 
 void WindowServingTest::theDialogStartsAndStopsServingAndShowsTheToken() {
