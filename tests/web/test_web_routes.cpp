@@ -120,7 +120,9 @@ TEST_F(WebRoutes, OnlyGetAndHeadOnlyTheRoutesAndNoOtherFile) {
         const WebResponse response = AnswerRequest(Parse(c.request), m_local, m_board);
         EXPECT_EQ(response.status, c.status);
         EXPECT_EQ(Body(response).find("secret-bytes"), std::string::npos);
-        if (c.status != 200) EXPECT_EQ(response.file, nullptr);
+        if (c.status != 200) {
+            EXPECT_EQ(response.file, nullptr);
+        }
     }
 }
 
